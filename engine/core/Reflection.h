@@ -1,0 +1,359 @@
+#pragma once
+// Reflection of authored fields. Every component type and authored record lists its fields once:
+//
+//     void Reflect(FieldList& f) override { Base::Reflect(f); f("mass", mass); f("drag", drag); }
+//
+// (records use `template <class F> void Reflect(F& f)`). That one list drives loading from JSON,
+// cloning (copy plus remapping of references into the cloned tree) and the debug dump.
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+/// Thrown inside loaders only; caught at the asset boundary and turned into one logged error.
+struct LoadError : std::runtime_error {
+    LoadError(const std::string& where, const std::string& problem)
+        : std::runtime_error(problem), where(where) {}
+    std::string where;  ///< JSON pointer of the offending value ("/components/2/mass")
+};
+
+/// State of one JSON read: the place being read (for messages) and references to settle later.
+class ReadContext {
+public:
+    /// The JSON pointer of the value being read.
+    const std::string& Where() const { return where_; }
+    /// Enter a member or element for the duration of the returned guard.
+    struct Scope {
+        Scope(ReadContext& c, const std::string& key) : c_(c), size_(c.where_.size()) { c.where_ += "/" + key; }
+        ~Scope() { c_.where_.resize(size_); }
+        ReadContext& c_;
+        size_t size_;
+    };
+    [[noreturn]] void Fail(const std::string& problem) const { throw LoadError(where_.empty() ? "/" : where_, problem); }
+
+    /// A reference to an object of the tree being built, by path from its root ("Hips/ThighL").
+    /// Settled once the tree exists; a path that names nothing fails the load.
+    struct PendingRef {
+        std::string path;
+        std::string where;
+        std::function<bool(GameObject*)> assign;  ///< false: the object lacks the wanted component
+        std::string wanted;
+    };
+    void AddPendingRef(PendingRef ref) {
+        if (!allowRefs) Fail("object references are only allowed in templates");
+        pending.push_back(std::move(ref));
+    }
+    std::vector<PendingRef> pending;
+    bool allowRefs = false;
+
+private:
+    std::string where_;
+};
+
+/// State of a JSON write (debug dump): references are written as paths from this root.
+struct WriteContext {
+    const GameObject* root = nullptr;
+};
+
+/// Maps each object of a cloned tree to its clone.
+using RemapTable = std::map<const void*, Object*>;
+
+/// Type-erased operations on one field type.
+struct FieldOps {
+    void (*read)(void* field, const Json& j, ReadContext& ctx);
+    Json (*write)(const void* field, const WriteContext& ctx);
+    void (*copy)(void* dst, const void* src);
+    void (*remap)(void* field, const RemapTable& table);
+};
+
+/// The primary template is left undefined: a field type without traits fails to compile.
+template <class T, class Enable = void>
+struct FieldTraits;
+
+template <class T>
+const FieldOps* OpsFor();
+
+/// The list of authored fields of one object, in declaration order.
+class FieldList {
+public:
+    struct Entry {
+        const char* name;
+        void* field;
+        const FieldOps* ops;
+    };
+    template <class T>
+    void operator()(const char* name, T& field) { entries_.push_back({name, &field, OpsFor<T>()}); }
+
+    const std::vector<Entry>& Entries() const { return entries_; }
+    const Entry* Find(std::string_view name) const {
+        for (auto& e : entries_)
+            if (name == e.name) return &e;
+        return nullptr;
+    }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+namespace detail {
+
+const char* JsonTypeName(const Json& j);
+
+template <class T> using HasReflect = decltype(std::declval<T&>().Reflect(std::declval<FieldList&>()));
+template <class T, class = void> struct IsRecord : std::false_type {};
+template <class T> struct IsRecord<T, std::void_t<HasReflect<T>>> : std::bool_constant<!std::is_base_of_v<Object, T>> {};
+
+/// Read every member of obj into the fields, failing on members that no field has.
+void ReadFields(const FieldList& fields, const Json& obj, ReadContext& ctx, const char* what);
+Json WriteFields(const FieldList& fields, const WriteContext& ctx);
+
+/// Path of target from root ("" for root itself, "A/B"), or empty optional when outside it.
+bool PathFromRoot(const GameObject* root, const GameObject* target, std::string& outPath);
+
+}  // namespace detail
+
+template <class T>
+struct TrivialFieldTraits {
+    static void Copy(void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); }
+    static void Remap(void*, const RemapTable&) {}
+};
+
+template <>
+struct FieldTraits<bool> : TrivialFieldTraits<bool> {
+    static void Read(bool& v, const Json& j, ReadContext& c) {
+        if (!j.is_boolean()) c.Fail(std::string("expected true or false, got ") + detail::JsonTypeName(j));
+        v = j.get<bool>();
+    }
+    static Json Write(const bool& v, const WriteContext&) { return v; }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> : TrivialFieldTraits<T> {
+    static void Read(T& v, const Json& j, ReadContext& c) {
+        if (j.is_number_integer() || j.is_number_unsigned()) {
+            if (j.is_number_unsigned()) {
+                auto u = j.get<std::uint64_t>();
+                if (u > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) c.Fail("integer out of range");
+                v = static_cast<T>(u);
+                return;
+            }
+            auto i = j.get<std::int64_t>();
+            if constexpr (std::is_unsigned_v<T>) {
+                if (i < 0) c.Fail("integer out of range");
+                if (static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) c.Fail("integer out of range");
+            } else {
+                if (i < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+                    i > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
+                    c.Fail("integer out of range");
+            }
+            v = static_cast<T>(i);
+            return;
+        }
+        if (j.is_number_float()) {
+            double d = j.get<double>();
+            if (std::floor(d) == d && d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                d <= static_cast<double>(std::numeric_limits<T>::max())) {
+                v = static_cast<T>(d);
+                return;
+            }
+            c.Fail("expected an integer, got a fractional or out-of-range number");
+        }
+        c.Fail(std::string("expected an integer, got ") + detail::JsonTypeName(j));
+    }
+    static Json Write(const T& v, const WriteContext&) { return v; }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> : TrivialFieldTraits<T> {
+    static void Read(T& v, const Json& j, ReadContext& c) {
+        if (!j.is_number()) c.Fail(std::string("expected a number, got ") + detail::JsonTypeName(j));
+        double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            c.Fail("number out of range");
+        v = static_cast<T>(d);
+    }
+    static Json Write(const T& v, const WriteContext&) { return v; }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> : TrivialFieldTraits<T> {
+    using U = std::underlying_type_t<T>;
+    static void Read(T& v, const Json& j, ReadContext& c) {
+        U u{};
+        FieldTraits<U>::Read(u, j, c);
+        v = static_cast<T>(u);
+    }
+    static Json Write(const T& v, const WriteContext&) { return static_cast<U>(v); }
+};
+
+template <>
+struct FieldTraits<std::string> : TrivialFieldTraits<std::string> {
+    static void Read(std::string& v, const Json& j, ReadContext& c) {
+        if (!j.is_string()) c.Fail(std::string("expected a string, got ") + detail::JsonTypeName(j));
+        v = j.get<std::string>();
+    }
+    static Json Write(const std::string& v, const WriteContext&) { return v; }
+};
+
+namespace detail {
+void ReadFloats(float* out, int n, const Json& j, ReadContext& c);
+}
+
+template <glm::length_t N>
+struct FieldTraits<glm::vec<N, float, glm::defaultp>> : TrivialFieldTraits<glm::vec<N, float, glm::defaultp>> {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static void Read(V& v, const Json& j, ReadContext& c) { detail::ReadFloats(&v[0], N, j, c); }
+    static Json Write(const V& v, const WriteContext&) {
+        Json a = Json::array();
+        for (int i = 0; i < N; ++i) a.push_back(v[i]);
+        return a;
+    }
+};
+
+/// Rotations: [x, y, z] Euler degrees (applied z, x, y) or [x, y, z, w] quaternion.
+template <>
+struct FieldTraits<Quat> : TrivialFieldTraits<Quat> {
+    static void Read(Quat& v, const Json& j, ReadContext& c);
+    static Json Write(const Quat& v, const WriteContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+};
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+    static void Read(std::vector<T>& v, const Json& j, ReadContext& c) {
+        if (!j.is_array()) c.Fail(std::string("expected an array, got ") + detail::JsonTypeName(j));
+        // Sized first, so that references recorded for elements stay valid while the rest is read.
+        v.clear();
+        v.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            ReadContext::Scope s(c, std::to_string(i));
+            FieldTraits<T>::Read(v[i], j[i], c);
+        }
+    }
+    static Json Write(const std::vector<T>& v, const WriteContext& w) {
+        Json a = Json::array();
+        for (auto& e : v) a.push_back(FieldTraits<T>::Write(e, w));
+        return a;
+    }
+    static void Copy(void* d, const void* s) { *static_cast<std::vector<T>*>(d) = *static_cast<const std::vector<T>*>(s); }
+    static void Remap(void* f, const RemapTable& t) {
+        for (auto& e : *static_cast<std::vector<T>*>(f)) FieldTraits<T>::Remap(&e, t);
+    }
+};
+
+/// Nested records: any non-object type with a Reflect member.
+template <class T>
+struct FieldTraits<T, std::enable_if_t<detail::IsRecord<T>::value>> {
+    static void Read(T& v, const Json& j, ReadContext& c) {
+        FieldList f;
+        v.Reflect(f);
+        detail::ReadFields(f, j, c, "record");
+    }
+    static Json Write(const T& v, const WriteContext& w) {
+        FieldList f;
+        const_cast<T&>(v).Reflect(f);
+        return detail::WriteFields(f, w);
+    }
+    static void Copy(void* d, const void* s) {
+        if constexpr (std::is_copy_assignable_v<T>) {
+            *static_cast<T*>(d) = *static_cast<const T*>(s);
+        } else {
+            FieldList fd, fs;
+            static_cast<T*>(d)->Reflect(fd);
+            const_cast<T*>(static_cast<const T*>(s))->Reflect(fs);
+            for (size_t i = 0; i < fd.Entries().size(); ++i)
+                fd.Entries()[i].ops->copy(fd.Entries()[i].field, fs.Entries()[i].field);
+        }
+    }
+    static void Remap(void* p, const RemapTable& t) {
+        FieldList f;
+        static_cast<T*>(p)->Reflect(f);
+        for (auto& e : f.Entries()) e.ops->remap(e.field, t);
+    }
+};
+
+/// References to objects of the same tree: a path from the template root, or null.
+template <class T>
+struct FieldTraits<Ref<T>> {
+    static_assert(std::is_base_of_v<GameObject, T> || std::is_base_of_v<Component, T>,
+                  "references in authored data name game objects or components");
+    static void Read(Ref<T>& v, const Json& j, ReadContext& c) {
+        v.Reset();
+        if (j.is_null()) return;
+        if (!j.is_string()) c.Fail(std::string("expected a reference path or null, got ") + detail::JsonTypeName(j));
+        Ref<T>* field = &v;
+        c.AddPendingRef({j.get<std::string>(), c.Where(),
+                         [field](GameObject* go) {
+                             if constexpr (std::is_same_v<T, GameObject>) {
+                                 field->Reset(go);
+                                 return true;
+                             } else {
+                                 T* comp = go->GetComponent<T>();
+                                 field->Reset(comp);
+                                 return comp != nullptr;
+                             }
+                         },
+                         std::is_same_v<T, GameObject> ? "" : "the referenced component"});
+    }
+    static Json Write(const Ref<T>& v, const WriteContext& w) {
+        T* t = v.Get();
+        if (!t) return nullptr;
+        const GameObject* go;
+        if constexpr (std::is_same_v<T, GameObject>) go = t;
+        else go = t->GetGameObject();
+        std::string path;
+        if (detail::PathFromRoot(w.root, go, path)) return path;
+        return "#" + std::to_string(t->GetInstanceID());
+    }
+    static void Copy(void* d, const void* s) { *static_cast<Ref<T>*>(d) = *static_cast<const Ref<T>*>(s); }
+    static void Remap(void* f, const RemapTable& table) {
+        auto& ref = *static_cast<Ref<T>*>(f);
+        T* t = ref.Get();
+        if (!t) return;
+        auto it = table.find(static_cast<const Object*>(t));
+        if (it != table.end()) ref.Reset(dynamic_cast<T*>(it->second));
+    }
+};
+
+template <class T>
+const FieldOps* OpsFor() {
+    using Tr = FieldTraits<T>;
+    static const FieldOps ops{
+        [](void* f, const Json& j, ReadContext& c) { Tr::Read(*static_cast<T*>(f), j, c); },
+        [](const void* f, const WriteContext& w) -> Json { return Tr::Write(*static_cast<const T*>(f), w); },
+        &Tr::Copy,
+        &Tr::Remap,
+    };
+    return &ops;
+}
+
+/// Read an authored record (or any reflected object) from a JSON object. Throws LoadError.
+template <class T>
+void ReadRecord(T& record, const Json& j, ReadContext& ctx) {
+    FieldList f;
+    record.Reflect(f);
+    detail::ReadFields(f, j, ctx, "record");
+}
+
+/// Dump a reflected object's fields as JSON.
+template <class T>
+Json WriteRecord(const T& record, const WriteContext& ctx = {}) {
+    FieldList f;
+    const_cast<T&>(record).Reflect(f);
+    return detail::WriteFields(f, ctx);
+}
+
+}  // namespace engine
