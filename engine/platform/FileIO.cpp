@@ -1,0 +1,241 @@
+#include "engine/platform/FileIO.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define ZORBATEK_FILEIO_INLINE 1  // no threads in this build: transfers run at once, results still queued
+#endif
+
+namespace engine {
+namespace {
+
+std::string ErrnoText(const char* what, const std::string& path, int err) {
+    return fmt::format("{} {}: {}", what, path, std::error_code(err, std::generic_category()).message());
+}
+
+// One worker for all transfers: requests run in the order made, so two writes to one path land in
+// order, and the worker finishes what is queued before the process ends.
+class Worker {
+public:
+    static Worker& Instance() {
+        static Worker worker;
+        return worker;
+    }
+
+    void Push(std::function<void()> job) {
+#ifdef ZORBATEK_FILEIO_INLINE
+        job();
+#else
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_all();
+#endif
+    }
+
+    void WaitIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    }
+
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    Worker() {
+#ifndef ZORBATEK_FILEIO_INLINE
+        thread_ = std::thread([this] { Run(); });
+#endif
+    }
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;  // stop_ with nothing left
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            job();
+            lock.lock();
+            busy_ = false;
+            if (jobs_.empty()) idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<std::function<void()>> jobs_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+bool WriteFully(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::atomic<unsigned> g_tempCounter{0};
+
+}  // namespace
+
+void FileIO::ReadAllAsync(std::string path, ReadCallback onComplete) {
+    Worker::Instance().Push([path = std::move(path), onComplete = std::move(onComplete)]() mutable {
+        std::vector<std::uint8_t> bytes;
+        Error error = ReadAll(path, bytes);
+        if (!onComplete) return;
+        MainThreadQueue::Post([onComplete = std::move(onComplete), bytes = std::move(bytes),
+                               error = std::move(error)]() mutable { onComplete(std::move(bytes), std::move(error)); });
+    });
+}
+
+void FileIO::WriteAllAsync(std::string path, std::vector<std::uint8_t> bytes, WriteCallback onComplete) {
+    Worker::Instance().Push([path = std::move(path), bytes = std::move(bytes),
+                             onComplete = std::move(onComplete)]() mutable {
+        Error error = WriteAllAtomic(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (!onComplete) return;
+        MainThreadQueue::Post([onComplete = std::move(onComplete), error = std::move(error)]() mutable {
+            onComplete(std::move(error));
+        });
+    });
+}
+
+// A rename is only durable once the folder holding the entry is synced.
+void FileIO::SyncFolderOf(const std::string& path) {
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (parent.empty()) parent = ".";
+    const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void FileIO::WaitForIdle() { Worker::Instance().WaitIdle(); }
+
+FileIO::Error FileIO::ReadAll(const std::string& path, std::vector<std::uint8_t>& outBytes) {
+    outBytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ErrnoText("cannot open", path, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return ErrnoText("cannot stat", path, err);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fmt::format("cannot read {}: is a folder", path);
+    }
+    outBytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+    std::size_t got = 0;
+    Error error;
+    for (;;) {
+        // The size is a hint only (the file may grow, or report 0 as some special files do).
+        if (got == outBytes.size()) outBytes.resize(got + 4096);
+        const ssize_t n = ::read(fd, outBytes.data() + got, outBytes.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = ErrnoText("cannot read", path, errno);
+            break;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    outBytes.resize(got);
+    ::close(fd);
+    return error;
+}
+
+FileIO::Error FileIO::EnsureParentFolder(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (parent.empty()) return std::nullopt;
+    std::error_code ec;
+    if (std::filesystem::is_directory(parent, ec)) return std::nullopt;
+    std::filesystem::create_directories(parent, ec);
+    if (ec) return fmt::format("cannot create folder {}: {}", parent.string(), ec.message());
+    return std::nullopt;
+}
+
+FileIO::Error FileIO::WriteAllAtomic(const std::string& path, std::string_view bytes, bool syncToDisk) {
+    if (path.empty()) return std::string("cannot write: empty path");
+    if (Error e = EnsureParentFolder(path)) return e;
+    // A unique temporary name, so that concurrent writers of one target never share a temporary.
+    const std::string temp = fmt::format("{}.tmp-{}-{}", path, static_cast<long>(::getpid()), g_tempCounter++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return ErrnoText("cannot create", temp, errno);
+    if (!WriteFully(fd, bytes.data(), bytes.size())) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return ErrnoText("cannot write", temp, err);
+    }
+    if (syncToDisk && ::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return ErrnoText("cannot sync", temp, err);
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return ErrnoText("cannot close", temp, err);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return ErrnoText("cannot replace", path, err);
+    }
+    if (syncToDisk) SyncFolderOf(path);
+    return std::nullopt;
+}
+
+std::string FileIO::FreshTimestampedPath(const std::string& stem, const std::string& extension) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string base = fmt::format("{}-{}", stem, stamp);
+    std::string candidate = base + extension;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(candidate, ec) && n < 10000; ++n) {
+        candidate = fmt::format("{}-{}{}", base, n, extension);
+    }
+    return candidate;
+}
+
+}  // namespace engine

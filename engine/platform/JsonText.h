@@ -1,0 +1,59 @@
+#pragma once
+// JSON at the boundary to stored text that a user can edit: parsing, writing and field reads that
+// never throw, with nesting limited and numbers range-checked, so bad text gets a fallback.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// Guarded JSON helpers over nlohmann::ordered_json (keys keep their written order).
+class JsonText {
+public:
+    using Json = nlohmann::ordered_json;
+
+    /// Deepest nesting of arrays and objects accepted; stored records need two or three levels.
+    static constexpr int MaxDepth = 64;
+
+    /// Parse text into out. False with a readable error for bad JSON, invalid UTF-8 or deep nesting.
+    static bool Parse(std::string_view text, Json& out, std::string& error);
+    /// Compact text of a value. False with an error when a string in it is not valid UTF-8.
+    static bool Dump(const Json& value, std::string& out, std::string& error);
+    /// Whether bytes are well-formed UTF-8 (no overlongs, no surrogates, at most U+10FFFF).
+    static bool IsValidUtf8(std::string_view text);
+    /// Deepest nesting of brackets outside strings (0 for a scalar).
+    static int NestingDepth(std::string_view text);
+
+    /// A 32-bit integer from an integral number in range (5 and 5.0 alike), else none.
+    static std::optional<std::int32_t> ToInt32(const Json& value);
+    /// A finite float from a number in float range, else none.
+    static std::optional<float> ToFloat(const Json& value);
+    /// A finite double from a number, else none.
+    static std::optional<double> ToDouble(const Json& value);
+
+    /// Field readers for records. A missing key leaves the field as it is. A value of the wrong
+    /// type or range also leaves it and logs a warning naming the owner and the key; they return
+    /// false only then.
+    static bool ReadInt32(const Json& object, const char* key, std::int32_t& inOut, std::string_view owner);
+    static bool ReadFloat(const Json& object, const char* key, float& inOut, std::string_view owner);
+    static bool ReadDouble(const Json& object, const char* key, double& inOut, std::string_view owner);
+    static bool ReadBool(const Json& object, const char* key, bool& inOut, std::string_view owner);
+    /// A string field; null reads as none.
+    static bool ReadNullableString(const Json& object, const char* key, std::optional<std::string>& inOut,
+                                   std::string_view owner);
+    /// An array of 32-bit integers; null reads as empty, bad elements are dropped with a warning.
+    static bool ReadInt32Array(const Json& object, const char* key, std::vector<std::int32_t>& inOut,
+                               std::string_view owner);
+    /// An array of strings; null reads as empty, a bad element reads as "" so positions stay.
+    static bool ReadStringArray(const Json& object, const char* key, std::vector<std::string>& inOut,
+                                std::string_view owner);
+
+    /// Log the standard warning for a field that kept its default.
+    static void WarnField(std::string_view owner, std::string_view key, std::string_view problem);
+};
+
+}  // namespace engine

@@ -1,0 +1,192 @@
+#pragma once
+// The services hub. For now it holds the persisted save record of the framework: load at start-up,
+// save on demand, the game's progress text inside it, the debug reset and the A/B group draw.
+#include "engine/core/Log.h"
+#include "engine/platform/JsonText.h"
+#include "services/framework/AbTestEntry.h"
+#include "services/framework/AbTestValueList.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class PreferenceStore;
+}
+
+namespace Quarn::Vimmo {
+
+/// Hub of the app services; main thread only.
+class SystemService {
+public:
+    /// The one persisted record: the framework's state and the game's progress as a JSON text.
+    /// Stored as compact JSON with the keys in declaration order; missing keys keep the defaults.
+    struct SaveData {
+        /// Accumulated play time, seconds.
+        double totalPlayTime = 0;
+        /// Vibration setting.
+        bool vibrationEnabled = true;
+        /// Sound setting (stored only).
+        bool soundEnabled = true;
+        /// Whether the A/B groups were drawn.
+        bool testGroupAssigned = false;
+        /// Whether the store review was asked for.
+        bool reviewRequested = false;
+        /// A/B group text per test index ("" where no test has that index).
+        std::vector<std::string> testGroupValues;
+        /// Rendering resolution in dots per inch; 0 means unset.
+        float urpDpi = 0;
+        /// Sample count (1, 2 or 4); 0 means unset.
+        std::int32_t msaa = 1;
+        /// Whether cascaded shadows are on.
+        bool shadowCascadeEnabled = false;
+        /// UTC time of the first launch as text; written once, never read.
+        std::optional<std::string> firstOpenTime;
+        /// The game's progress record as JSON text; none or empty means nothing was saved.
+        std::optional<std::string> userData;
+        /// Resolution tuning: frame rate of the previous setting.
+        float prevFps = 0;
+        /// Resolution tuning: previous dots per inch.
+        float prevUrpDpi = 0;
+        /// Resolution tuning: previous sample count.
+        std::int32_t prevMsaa = 0;
+        /// Resolution tuning: previous cascade state.
+        bool prevShadowCascadeEnabled = false;
+        /// Resolution tuning: smoothed frame-rate change per unit of resolution score.
+        float dFpsPerReso = 0;
+
+        /// The defaults above.
+        SaveData() = default;
+        /// The defaults, then Verify(urpDpi) and the given cascade flag.
+        SaveData(float urpDpi, bool shadowCascadeEnabled);
+        /// Fix up unset values: msaa 0 becomes 1, urpDpi 0 becomes the given value.
+        void Verify(float urpDpi);
+        /// The compact JSON text. Strings that are not valid UTF-8 are written with replacement
+        /// characters (logged), so a save never fails on them.
+        std::string ToJson() const;
+        /// Decode a stored text into out (starting from the defaults). False, with error set, when
+        /// the text is not a JSON object; a field of the wrong type or range keeps its default and
+        /// logs a warning.
+        static bool FromJson(std::string_view text, SaveData& out, std::string& error);
+    };
+
+    /// Active A/B entries by test index, gaps empty (AbTestsBase::CreateEntries).
+    using AbTestEntryList = std::vector<std::optional<AbTestEntry>>;
+    /// Queues an analytics custom event with one integer parameter.
+    using CustomEventSink =
+        std::function<void(const std::string& eventName, const std::string& paramName, std::int64_t value)>;
+    /// Applies a rendering setting and returns the dots per inch actually applied.
+    using ResolutionApplier = std::function<float(float urpDpi, std::int32_t msaa, bool shadowCascadeEnabled)>;
+
+    /// Preference key of the stored record.
+    static constexpr const char* SaveDataKey = "Quarn.Vimmo.SystemService.SaveData";
+
+    /// A hub saving into store, which must outlive it.
+    explicit SystemService(engine::PreferenceStore& store);
+
+    /// Start-up part of ManualStart: keep the A/B entries, load the record (a fresh one on the first
+    /// launch, queuing "vx_first_open"), apply the stored rendering setting, and draw the A/B groups
+    /// when not yet drawn, then call onTestGroupAssign. A stored text that cannot be read is kept
+    /// in a file of the data folder before anything overwrites it.
+    void LoadSaveDataAtStart(std::optional<AbTestEntryList> abTestEntries,
+                             const std::function<void()>& onTestGroupAssign = {});
+
+    /// The live record; change it, then Save.
+    SaveData& CurrentSaveData() { return saveData_; }
+    /// The live record.
+    const SaveData& CurrentSaveData() const { return saveData_; }
+
+    /// Write the whole record to the store and flush it. Refused after a reset. True when written.
+    bool Save();
+    /// The game's record decoded from userData, or a default T when there is none or it cannot be
+    /// decoded (then the text is kept in a file of the data folder). T reads through
+    /// nlohmann from_json for ordered_json.
+    template <class T>
+    T LoadUserData();
+    /// Serialise data into userData and save. True also when the save is refused after a reset;
+    /// false when data cannot be serialised (the record is unchanged) or the store cannot be written.
+    template <class T>
+    bool SaveUserData(const T& data);
+    /// Whether userData is neither none nor empty.
+    bool HasUserData() const;
+    /// Remove the stored record from the store (flushed); the live record is untouched.
+    void DeleteSaveData();
+    /// Replace the record by a fresh one with newly drawn A/B groups, save it, and refuse every
+    /// later Save until the application restarts. Refused when no A/B entries were given.
+    void ResetSaveData();
+    /// Whether ResetSaveData ran in this process.
+    bool OnceSaveDataReseted() const { return onceSaveDataReseted_; }
+
+    /// Earliest creation time of the install folders, as seconds since 1970 x 1,000,000; the
+    /// largest 64-bit value when none can be read.
+    std::int64_t GetInstallTimestamp() const;
+    /// Creation time of a folder in the same unit; 0 when missing or unreadable.
+    static std::int64_t GetDirectoryCreateTimestamp(const std::string& path);
+
+    /// Draw one group per entry (gaps skipped), store them by test index, mark them drawn, save.
+    void InitializeAbTests(const AbTestEntryList& entries);
+    /// A new view on the stored groups.
+    AbTestValueList GetAbTestValueList() const { return AbTestValueList(saveData_.testGroupValues); }
+
+    /// Where the first-launch event goes (the analytics queue).
+    void SetCustomEventSink(CustomEventSink sink) { customEventSink_ = std::move(sink); }
+    /// The resolution step run at start-up; without one the stored setting is left as it is.
+    void SetResolutionApplier(ResolutionApplier applier) { resolutionApplier_ = std::move(applier); }
+    /// The folders whose creation time dates the install: the app's data folder and its streaming
+    /// assets folder (their parents count too). Defaults: the executable's folder and its "assets".
+    void SetInstallFolders(std::string dataPath, std::string streamingAssetsPath);
+    /// Starting rendering resolution, dots per inch (250).
+    float DefaultUrpDpi() const { return defaultUrpDpi_; }
+    /// Set the starting rendering resolution.
+    void SetDefaultUrpDpi(float dpi) { defaultUrpDpi_ = dpi; }
+
+private:
+    // Non-template halves of the user-data operations.
+    bool ReadUserDataJson(engine::JsonText::Json& out);
+    void KeepUnreadableUserData(const std::string& error);
+    bool StoreUserDataText(std::string text);
+    static void KeepUnreadableText(const std::string& stem, const std::string& text, const char* what);
+
+    engine::PreferenceStore& store_;
+    SaveData saveData_;
+    std::optional<AbTestEntryList> lastSetAbTestEntries_;
+    bool onceSaveDataReseted_ = false;
+    float defaultUrpDpi_ = 250;
+    std::string dataPath_;
+    std::string streamingAssetsPath_;
+    std::string lastKeptUserData_;
+    CustomEventSink customEventSink_;
+    ResolutionApplier resolutionApplier_;
+};
+
+template <class T>
+T SystemService::LoadUserData() {
+    engine::JsonText::Json json;
+    if (ReadUserDataJson(json) && !json.is_null()) {
+        try {
+            return json.template get<T>();
+        } catch (const std::exception& e) {
+            KeepUnreadableUserData(e.what());
+        }
+    }
+    return T();
+}
+
+template <class T>
+bool SystemService::SaveUserData(const T& data) {
+    std::string text;
+    try {
+        const engine::JsonText::Json json = data;
+        text = json.dump();
+    } catch (const std::exception& e) {
+        engine::Log::Exception(fmt::format("SaveUserData: cannot serialise the progress record: {}", e.what()));
+        return false;
+    }
+    return StoreUserDataText(std::move(text));
+}
+
+}  // namespace Quarn::Vimmo
