@@ -25,6 +25,7 @@ inline std::vector<Mesh::Index> AllIndices(const Mesh& m) {
 
 /// Empty when every edge, with vertices welded by position, is used once in each direction:
 /// a closed, consistently wound surface. Otherwise a description of the first open edge.
+/// Triangles collapsed to a segment are skipped.
 inline std::string OpenEdges(const Mesh& m) {
     std::map<std::tuple<long, long, long>, int> ids;
     auto weld = [&](const Vec3& p) {
@@ -36,6 +37,9 @@ inline std::string OpenEdges(const Mesh& m) {
     auto idx = AllIndices(m);
     for (size_t i = 0; i + 2 < idx.size(); i += 3) {
         int w[3] = {weld(m.Positions()[idx[i]]), weld(m.Positions()[idx[i + 1]]), weld(m.Positions()[idx[i + 2]])};
+        // A triangle with two corners at one position (a corner exactly on a cut plane) covers
+        // nothing and takes no part in closing the surface.
+        if (w[0] == w[1] || w[1] == w[2] || w[2] == w[0]) continue;
         for (int k = 0; k < 3; ++k) edges[{w[k], w[(k + 1) % 3]}]++;
     }
     for (const auto& [e, n] : edges) {
