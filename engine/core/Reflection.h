@@ -165,12 +165,11 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
         }
         if (j.is_number_float()) {
             double d = j.get<double>();
-            if (std::floor(d) == d && d >= static_cast<double>(std::numeric_limits<T>::min()) &&
-                d <= static_cast<double>(std::numeric_limits<T>::max())) {
-                v = static_cast<T>(d);
-                return;
-            }
-            c.Fail("expected an integer, got a fractional or out-of-range number");
+            if (std::floor(d) != d) c.Fail("expected an integer, got a fractional number");
+            if (d < static_cast<double>(std::numeric_limits<T>::min()) || d > static_cast<double>(std::numeric_limits<T>::max()))
+                c.Fail("integer out of range");
+            v = static_cast<T>(d);
+            return;
         }
         c.Fail(std::string("expected an integer, got ") + detail::JsonTypeName(j));
     }
@@ -251,6 +250,29 @@ struct FieldTraits<std::vector<T>> {
     static void Copy(void* d, const void* s) { *static_cast<std::vector<T>*>(d) = *static_cast<const std::vector<T>*>(s); }
     static void Remap(void* f, const RemapTable& t) {
         for (auto& e : *static_cast<std::vector<T>*>(f)) FieldTraits<T>::Remap(&e, t);
+    }
+};
+
+/// String-keyed maps: a JSON object.
+template <class T>
+struct FieldTraits<std::map<std::string, T>> {
+    using M = std::map<std::string, T>;
+    static void Read(M& v, const Json& j, ReadContext& c) {
+        if (!j.is_object()) c.Fail(std::string("expected an object, got ") + detail::JsonTypeName(j));
+        v.clear();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            ReadContext::Scope s(c, it.key());
+            FieldTraits<T>::Read(v[it.key()], it.value(), c);
+        }
+    }
+    static Json Write(const M& v, const WriteContext& w) {
+        Json o = Json::object();
+        for (auto& [k, e] : v) o[k] = FieldTraits<T>::Write(e, w);
+        return o;
+    }
+    static void Copy(void* d, const void* s) { *static_cast<M*>(d) = *static_cast<const M*>(s); }
+    static void Remap(void* f, const RemapTable& t) {
+        for (auto& [k, e] : *static_cast<M*>(f)) FieldTraits<T>::Remap(&e, t);
     }
 };
 
