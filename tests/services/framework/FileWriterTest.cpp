@@ -1,0 +1,121 @@
+#include "services/framework/FileWriter.h"
+
+#include "../../engine/platform/TempFolder.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/FileIO.h"
+#include "services/framework/SaveDataPathUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using engine::LogCapture;
+using engine::LogLevel;
+using Quarn::Vimmo::FileWriter;
+using Quarn::Vimmo::SaveDataPathUtil;
+using zorbatek_test::TempFolder;
+
+namespace {
+
+// One frame of the loop: the worker finishes what it has, the main thread runs the call-backs.
+void Frame() {
+    engine::FileIO::WaitForIdle();
+    engine::MainThreadQueue::Drain();
+}
+
+TEST(FileWriterTest, WritesToOnePathRunOneAtATimeInOrder) {
+    TempFolder folder;
+    const std::string path = folder.Join("slot.txt");
+    FileWriter writer;
+    std::vector<std::string> seen;
+    writer.SaveAsync(path, std::string_view("first"), [&](const FileWriter::Error& e) {
+        EXPECT_FALSE(e);
+        seen.push_back("1:" + TempFolder::Read(path));
+    });
+    writer.SaveAsync(path, std::string_view("second"), [&](const FileWriter::Error& e) {
+        EXPECT_FALSE(e);
+        seen.push_back("2:" + TempFolder::Read(path));
+    });
+    EXPECT_EQ(writer.PendingCount(), 2u);
+    engine::FileIO::WaitForIdle();
+    // Only the first write ran: the second waits for the first call-back.
+    EXPECT_EQ(TempFolder::Read(path), "first");
+    engine::MainThreadQueue::Drain();
+    EXPECT_EQ(seen, std::vector<std::string>{"1:first"});
+    Frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:first", "2:second"}));
+    EXPECT_EQ(TempFolder::Read(path), "second");
+    EXPECT_EQ(writer.PendingCount(), 0u);
+}
+
+TEST(FileWriterTest, ErrorsGoToTheCallBackAndTheQueueMovesOn) {
+    TempFolder folder;
+    TempFolder::Write(folder.Join("file"), "x");
+    FileWriter writer;
+    FileWriter::Error first;
+    bool secondOk = false;
+    writer.SaveAsync(folder.Join("file/cannot.txt"), std::string_view("a"), [&](const FileWriter::Error& e) { first = e; });
+    // A throwing call-back must not stall the queue either.
+    writer.SaveAsync(folder.Join("b.txt"), std::string_view("b"), [](const FileWriter::Error&) {
+        throw std::runtime_error("boom");
+    });
+    writer.SaveAsync(folder.Join("c.txt"), std::vector<std::uint8_t>{'c'}, [&](const FileWriter::Error& e) { secondOk = !e; });
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_TRUE(first);
+    EXPECT_NE(first->find("file"), std::string::npos);
+    EXPECT_TRUE(log.Contains(LogLevel::Exception, "boom"));
+    EXPECT_TRUE(secondOk);
+    EXPECT_EQ(TempFolder::Read(folder.Join("c.txt")), "c");
+}
+
+TEST(FileWriterTest, QueuedWritesFinishAfterTheWriterIsGone) {
+    TempFolder folder;
+    {
+        FileWriter writer;
+        writer.SaveAsync(folder.Join("a.txt"), std::string_view("a"), nullptr);
+        writer.SaveAsync(folder.Join("b.txt"), std::string_view("日本"), nullptr);
+    }
+    for (int i = 0; i < 2; ++i) Frame();
+    EXPECT_EQ(TempFolder::Read(folder.Join("a.txt")), "a");
+    EXPECT_EQ(TempFolder::Read(folder.Join("b.txt")), "日本");  // UTF-8 as is, no byte-order mark
+}
+
+TEST(FileWriterTest, LoadBinaryGivesBytesOrAnError) {
+    TempFolder folder;
+    TempFolder::Write(folder.Join("in.bin"), std::string("a\0b", 3));
+    std::vector<std::uint8_t> bytes;
+    FileWriter::Error error = std::string("unset");
+    FileWriter::LoadBinaryAsync(folder.Join("in.bin"), [&](const std::vector<std::uint8_t>& b, const FileWriter::Error& e) {
+        bytes = b;
+        error = e;
+    });
+    Frame();
+    EXPECT_FALSE(error);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'a', 0, 'b'}));
+    FileWriter::LoadBinaryAsync(folder.Join("none.bin"), [&](const std::vector<std::uint8_t>& b, const FileWriter::Error& e) {
+        bytes = b;
+        error = e;
+    });
+    Frame();
+    EXPECT_TRUE(error);
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST(SaveDataPathUtilTest, PathsStayInsideTheDataFolder) {
+    TempFolder folder;
+    engine::DataFolder::SetPath(folder.Path());
+    EXPECT_EQ(SaveDataPathUtil::GetFolderPath(), folder.Path());
+    EXPECT_EQ(SaveDataPathUtil::MakeFullPath("saves/slot1.dat"), folder.Join("saves/slot1.dat"));
+    EXPECT_EQ(SaveDataPathUtil::MakeFullPath("a/../b.dat"), folder.Join("b.dat"));
+    LogCapture log;
+    for (const char* bad : {"../outside", "/etc/passwd", "a/../../x", ".."}) {
+        EXPECT_EQ(SaveDataPathUtil::MakeFullPath(bad), "") << bad;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 4);
+    engine::DataFolder::SetPath("");
+}
+
+}  // namespace
