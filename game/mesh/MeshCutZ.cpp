@@ -436,9 +436,13 @@ bool MeshCutZ::ContainsOtherPointInTriangle(std::span<const Vertex2D> vertices2D
     const Vec2 a = vertices2D[Sz(i0)].pos;
     const Vec2 b = vertices2D[Sz(i1)].pos;
     const Vec2 c = vertices2D[Sz(i2)].pos;
+    // A point strictly inside lies inside the triangle's box; the box test rejects most cheaply.
+    const Vec2 lo = glm::min(a, glm::min(b, c));
+    const Vec2 hi = glm::max(a, glm::max(b, c));
     for (int j = 0; j < static_cast<int>(vertices2D.size()); ++j) {
-        if (j == i0 || j == i1 || j == i2) continue;
         const Vec2 p = vertices2D[Sz(j)].pos;
+        if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y) continue;
+        if (j == i0 || j == i1 || j == i2) continue;
         float c0 = Cross2D(b - a, p - a);
         float c1 = Cross2D(c - b, p - b);
         float c2 = Cross2D(a - c, p - c);

@@ -113,3 +113,17 @@ TEST(MeshCutZEdges, FarthestPointAndPointInTriangle) {
     poly[4].pos = Vec2(0.5f, -0.5f);
     EXPECT_TRUE(MeshCutZ::ContainsOtherPointInTriangle(poly, 0, 1, 2));
 }
+
+TEST(MeshCutZEdges, SelfCrossingLoopStopsWithAnErrorAndKeepsItsTriangles) {
+    // After one ear this crossing outline has no corner left that turns the right way and holds
+    // no other point.
+    std::vector<Vec2> pts = {{-3, -3}, {3, 1}, {3, -2}, {-1, -2}, {1, 0}};
+    std::vector<Vec3> points;
+    for (const Vec2& p : pts) points.emplace_back(p.x, p.y, 0);
+    Fixture f(points);
+    auto poly = Polygon(pts);
+    LogCapture log;
+    MeshCutZ::Triangulation(poly, f.maker, 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Triangulation failed"));
+    EXPECT_EQ(f.maker.indexCounts[0], 3);
+}
