@@ -1,1 +1,253 @@
-int main() { return 0; }
+// zorbatek-sim: the headless runner. The same frame loop as the game, with no window, GL context
+// or audio device, at a fixed frame time and as fast as the machine goes. A run repeats exactly
+// from its seed.
+#include "app/SimContent.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+using engine::Json;
+
+namespace {
+
+constexpr const char* kDefaultContent = "Sim/Default";
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+struct Options {
+    std::uint64_t seed = 1;
+    std::string resources;
+    std::string dataDir;
+    long frames = -1;
+    double seconds = -1;
+    bool json = false;
+    std::string templatePath;
+};
+
+void Usage(FILE* to) {
+    std::fprintf(to,
+                 "usage: zorbatek-sim [--seed N] [--resources DIR] [--data-dir DIR]\n"
+                 "                    [--frames N | --seconds S] [--json] [--template PATH]\n"
+                 "Runs the game's frame loop headless at %.0f frames per second.\n"
+                 "  --seed N         seed of the run's random source (default 1)\n"
+                 "  --resources DIR  an extra resource root, searched before the built-in one\n"
+                 "  --data-dir DIR   the folder for the log and saved data\n"
+                 "  --frames N       run N frames (default: 5 seconds' worth)\n"
+                 "  --seconds S      run S seconds of frames\n"
+                 "  --json           one JSON object per line per event, a summary line last\n"
+                 "  --template PATH  instantiate this template at the origin instead of the default\n"
+                 "                   content, and report its object tree\n",
+                 1.0 / kFrameTime);
+}
+
+template <class T>
+bool ParseNumber(const char* text, T& out) {
+    try {
+        size_t used = 0;
+        if constexpr (std::is_floating_point_v<T>) out = static_cast<T>(std::stod(text, &used));
+        else if constexpr (std::is_unsigned_v<T>) {
+            if (text[0] == '-') return false;
+            out = static_cast<T>(std::stoull(text, &used));
+        } else out = static_cast<T>(std::stol(text, &used));
+        return used == std::strlen(text);
+    } catch (...) {
+        return false;
+    }
+}
+
+// Returns an exit code when the arguments end the program (help, errors).
+std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        bool ok = true;
+        if (a == "--help" || a == "-h") {
+            Usage(stdout);
+            return 0;
+        } else if (a == "--json") {
+            o.json = true;
+        } else if (a == "--seed") {
+            ok = (v = value()) && ParseNumber(v, o.seed);
+        } else if (a == "--frames") {
+            ok = (v = value()) && ParseNumber(v, o.frames) && o.frames >= 0;
+        } else if (a == "--seconds") {
+            ok = (v = value()) && ParseNumber(v, o.seconds) && o.seconds >= 0 && o.seconds < 1e7;
+        } else if (a == "--resources") {
+            ok = (v = value()) && *v;
+            if (ok) o.resources = v;
+        } else if (a == "--data-dir") {
+            ok = (v = value()) && *v;
+            if (ok) o.dataDir = v;
+        } else if (a == "--template") {
+            ok = (v = value()) && *v;
+            if (ok) o.templatePath = v;
+        } else {
+            std::fprintf(stderr, "zorbatek-sim: unknown option %s\n", a.c_str());
+            Usage(stderr);
+            return 2;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "zorbatek-sim: %s needs a valid value\n", a.c_str());
+            return 2;
+        }
+    }
+    return std::nullopt;
+}
+
+// Prints events as JSON lines or as text.
+class Reporter {
+public:
+    explicit Reporter(bool json) : json_(json) {}
+    void Event(const std::string& kind, Json fields) {
+        if (json_) {
+            fields["event"] = kind;
+            fields["frame"] = engine::Time::FrameCount();
+            Print(fields);
+        } else {
+            std::printf("[frame %ld] %s: %s\n", engine::Time::FrameCount(), kind.c_str(), Dump(fields).c_str());
+        }
+    }
+    void Summary(const Json& summary) {
+        if (json_) Print(Json{{"summary", summary}});
+        else std::printf("summary: %s\n", Dump(summary).c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    static std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+    void Print(const Json& j) { std::printf("%s\n", Dump(j).c_str()); }
+    bool json_;
+};
+
+// FNV-1a over every object's name, active flag and world pose, in hierarchy order: two runs
+// agree on it exactly when they ended in the same state.
+class StateHash {
+public:
+    void Add(const void* data, size_t n) {
+        auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 1099511628211ull;
+    }
+    void Add(const engine::GameObject& g) {
+        Add(g.Name().data(), g.Name().size());
+        bool active = g.ActiveSelf();
+        Add(&active, 1);
+        engine::Vec3 p = g.GetTransform()->Position();
+        engine::Quat r = g.GetTransform()->Rotation();
+        Add(&p, sizeof p);
+        Add(&r, sizeof r);
+        for (int i = 0; i < g.GetTransform()->ChildCount(); ++i) Add(*g.GetTransform()->GetChild(i)->GetGameObject());
+    }
+    std::string Hex() const {
+        char buf[20];
+        std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h_));
+        return buf;
+    }
+
+private:
+    std::uint64_t h_ = 1469598103934665603ull;
+};
+
+Json DumpTree(const engine::GameObject& g, const engine::GameObject& root) {
+    engine::WriteContext w{&root};
+    Json comps = Json::array();
+    for (auto& c : g.Components()) {
+        engine::FieldList f;
+        c->Reflect(f);
+        Json entry = engine::detail::WriteFields(f, w);
+        Json out = {{"type", c->TypeName()}};
+        out.update(entry);
+        comps.push_back(out);
+    }
+    Json children = Json::array();
+    for (int i = 0; i < g.GetTransform()->ChildCount(); ++i)
+        children.push_back(DumpTree(*g.GetTransform()->GetChild(i)->GetGameObject(), root));
+    return {{"name", g.Name()},
+            {"active", g.ActiveSelf()},
+            {"layer", engine::Layers::LayerToName(g.Layer())},
+            {"components", comps},
+            {"children", children}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (auto code = ParseArgs(argc, argv, o)) return *code;
+    Reporter report(o.json);
+
+    engine::Log::SetStderr(!o.json, engine::LogLevel::Info);
+    if (!o.dataDir.empty()) engine::DataFolder::SetPath(o.dataDir);
+    if (engine::DataFolder::Ensure()) engine::Log::SetFile(engine::DataFolder::Join("zorbatek-sim.log"));
+    int warnings = 0, errors = 0;
+    engine::Log::Subscribe([&](const engine::LogEntry& e) {
+        if (e.level == engine::LogLevel::Warning) ++warnings;
+        if (e.level >= engine::LogLevel::Error) ++errors;
+        if (o.json) report.Event("log", {{"level", engine::LogLevelName(e.level)}, {"text", e.text}});
+    });
+
+    if (!o.resources.empty()) {
+        if (!std::filesystem::is_directory(o.resources)) {
+            std::fprintf(stderr, "zorbatek-sim: --resources %s is not a folder\n", o.resources.c_str());
+            return 2;
+        }
+        engine::Resources::AddRootFront(o.resources);
+    }
+    engine::Random::InitState(o.seed);
+    engine::Time::Reset();
+    app::RegisterSimContent();
+
+    engine::Scene scene("Main");
+    engine::Scene::SetActive(&scene);
+    engine::FrameLoop loop(scene);
+
+    const std::string contentPath = o.templatePath.empty() ? kDefaultContent : o.templatePath;
+    auto content = engine::Resources::Load<engine::Template>(contentPath);
+    if (!content) {
+        report.Event("missing", {{"template", contentPath}});
+        if (!o.templatePath.empty()) {
+            report.Summary({{"ok", false}, {"template", contentPath}, {"errors", errors}, {"warnings", warnings}});
+            return 1;
+        }
+    } else {
+        engine::GameObject* root = engine::Instantiate(*content, engine::math::Zero, engine::math::Identity);
+        if (!o.templatePath.empty()) report.Event("template", {{"path", contentPath}, {"tree", DumpTree(*root, *root)}});
+    }
+
+    long frames = o.frames >= 0 ? o.frames : static_cast<long>(((o.seconds >= 0 ? o.seconds : 5.0) / kFrameTime) + 0.5);
+    report.Event("start", {{"seed", o.seed}, {"frames", frames}, {"objects", scene.ObjectCount()}});
+    auto t0 = std::chrono::steady_clock::now();
+    long fixedSteps = 0;
+    for (long f = 0; f < frames; ++f) {
+        loop.RunFrame(kFrameTime);
+        fixedSteps += loop.FixedStepsLastFrame();
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+    StateHash hash;
+    for (auto& r : scene.Roots()) hash.Add(*r);
+    report.Summary({{"ok", true},
+                    {"seed", o.seed},
+                    {"frames", frames},
+                    {"seconds", frames * static_cast<double>(kFrameTime)},
+                    {"fixed_steps", fixedSteps},
+                    {"objects", scene.ObjectCount()},
+                    {"warnings", warnings},
+                    {"errors", errors},
+                    {"state_hash", hash.Hex()},
+                    {"wall_seconds", wall}});
+    return 0;
+}

@@ -19,8 +19,9 @@ struct HandleTable {
 };
 
 HandleTable& Table() {
-    static HandleTable table;
-    return table;
+    // Never destroyed: objects held by other statics (the resource cache) die after it otherwise.
+    static HandleTable* table = new HandleTable;
+    return *table;
 }
 
 }  // namespace
