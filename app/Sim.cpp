@@ -1,7 +1,7 @@
 // zorbatek-sim: the headless runner. The same frame loop as the game, with no window, GL context
 // or audio device, at a fixed frame time and as fast as the machine goes. A run repeats exactly
 // from its seed.
-#include "app/SimContent.h"
+#include "app/Registry.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
     }
     engine::Random::InitState(o.seed);
     engine::Time::Reset();
-    app::RegisterSimContent();
+    app::RegisterAllTypes();
 
     engine::Scene scene("Main");
     engine::Scene::SetActive(&scene);
