@@ -17,3 +17,9 @@ function(zorbatek_module target folder)
   target_link_libraries(${target} PUBLIC ${ARGN})
   set(ZORBATEK_MODULES ${ZORBATEK_MODULES} ${target} CACHE INTERNAL "")
 endfunction()
+
+# GCC 12 reports -Wrestrict inside std::string for plain concatenations at -O2 (a known false
+# positive of that release); it would fail Release builds with warnings as errors.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-restrict)
+endif()
