@@ -1,6 +1,7 @@
 // zorbatek-sim: the headless runner. The same frame loop as the game, with no window, GL context
 // or audio device, at a fixed frame time and as fast as the machine goes. A run repeats exactly
 // from its seed.
+#include "app/GaitLab.h"
 #include "app/Registry.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Layers.h"
@@ -41,6 +42,7 @@ void Usage(FILE* to) {
     std::fprintf(to,
                  "usage: zorbatek-sim [--seed N] [--resources DIR] [--data-dir DIR]\n"
                  "                    [--frames N | --seconds S] [--json] [--template PATH]\n"
+                 "       zorbatek-sim gait --help\n"
                  "Runs the game's frame loop headless at %.0f frames per second.\n"
                  "  --seed N         seed of the run's random source (default 1)\n"
                  "  --resources DIR  an extra resource root, searched before the built-in one\n"
@@ -185,6 +187,7 @@ Json DumpTree(const engine::GameObject& g, const engine::GameObject& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "gait") == 0) return app::RunGaitLab(argc - 1, argv + 1);
     Options o;
     if (auto code = ParseArgs(argc, argv, o)) return *code;
     Reporter report(o.json);
