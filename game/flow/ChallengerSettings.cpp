@@ -1,0 +1,27 @@
+#include "game/flow/ChallengerSettings.h"
+
+#include "engine/core/Random.h"
+
+#include <limits>
+
+namespace game {
+
+std::int32_t ChallengerSettings::GetInterval(const UserData& userData) const {
+    switch (userData.LastChallengerResult()) {
+        case 0:
+        case 1:
+            return winInterval;
+        case 2:
+            return loseInterval;
+        default:
+            return std::numeric_limits<std::int32_t>::max();
+    }
+}
+
+std::optional<std::string> ChallengerSettings::GetRandomLevelName() const {
+    if (levelNames.empty()) return std::nullopt;
+    const int i = engine::Random::Range(0, static_cast<int>(levelNames.size()));
+    return levelNames[static_cast<std::size_t>(i)];
+}
+
+}  // namespace game
