@@ -190,30 +190,31 @@ FileIO::Error FileIO::EnsureParentFolder(const std::string& path) {
     return std::nullopt;
 }
 
+FileIO::Error FileIO::WriteNewFile(const std::string& path, std::string_view bytes, bool syncToDisk) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return ErrnoText("cannot create", path, errno);
+    const char* what = nullptr;
+    if (!WriteFully(fd, bytes.data(), bytes.size())) {
+        what = "cannot write";
+    } else if (syncToDisk && ::fsync(fd) != 0) {
+        what = "cannot sync";
+    }
+    int err = errno;
+    if (::close(fd) != 0 && what == nullptr) {
+        what = "cannot close";
+        err = errno;
+    }
+    if (what == nullptr) return std::nullopt;
+    ::unlink(path.c_str());
+    return ErrnoText(what, path, err);
+}
+
 FileIO::Error FileIO::WriteAllAtomic(const std::string& path, std::string_view bytes, bool syncToDisk) {
     if (path.empty()) return std::string("cannot write: empty path");
     if (Error e = EnsureParentFolder(path)) return e;
     // A unique temporary name, so that concurrent writers of one target never share a temporary.
     const std::string temp = fmt::format("{}.tmp-{}-{}", path, static_cast<long>(::getpid()), g_tempCounter++);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return ErrnoText("cannot create", temp, errno);
-    if (!WriteFully(fd, bytes.data(), bytes.size())) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return ErrnoText("cannot write", temp, err);
-    }
-    if (syncToDisk && ::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return ErrnoText("cannot sync", temp, err);
-    }
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return ErrnoText("cannot close", temp, err);
-    }
+    if (Error e = WriteNewFile(temp, bytes, syncToDisk)) return e;
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());

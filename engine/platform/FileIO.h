@@ -35,6 +35,9 @@ public:
     /// target and sync the folder, so a crash leaves either the old or the new content, never a
     /// torn file. syncToDisk false skips both syncs (benchmarks only; not crash-safe).
     static Error WriteAllAtomic(const std::string& path, std::string_view bytes, bool syncToDisk = true);
+    /// Create or truncate the file at path and write bytes to it, synced when syncToDisk; on
+    /// failure the partial file is removed. The staging step of a crash-safe replace.
+    static Error WriteNewFile(const std::string& path, std::string_view bytes, bool syncToDisk);
     /// Sync the folder holding path, making renames and creations in it durable.
     static void SyncFolderOf(const std::string& path);
     /// Create the parent folder of a path when missing.

@@ -5,12 +5,16 @@
 #include "engine/platform/FileIO.h"
 #include "engine/platform/JsonText.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 namespace engine {
+namespace {
+std::string ErrnoMessage() { return std::error_code(errno, std::generic_category()).message(); }
+}  // namespace
 
 PreferenceStore::PreferenceStore(std::string filePath)
     : filePath_(std::move(filePath)), backupPath_(filePath_ + ".bak") {
@@ -117,7 +121,7 @@ bool PreferenceStore::Flush() {
     }
     // Write the new content completely before touching the old files.
     const std::string temp = filePath_ + ".new";
-    if (FileIO::Error e = FileIO::WriteAllAtomic(temp, text, syncToDisk_)) {
+    if (FileIO::Error e = FileIO::WriteNewFile(temp, text, syncToDisk_)) {
         Log::ErrorF("PreferenceStore: {}", *e);
         return false;
     }
@@ -128,7 +132,7 @@ bool PreferenceStore::Flush() {
         const std::string aside =
             mainFileGood_ ? backupPath_ : FileIO::FreshTimestampedPath(filePath_ + ".unreadable", "");
         if (std::rename(filePath_.c_str(), aside.c_str()) != 0) {
-            Log::ErrorF("PreferenceStore: cannot move {} to {}", filePath_, aside);
+            Log::ErrorF("PreferenceStore: cannot move {} to {}: {}", filePath_, aside, ErrnoMessage());
             std::remove(temp.c_str());
             return false;
         }
@@ -137,7 +141,7 @@ bool PreferenceStore::Flush() {
     // Between the two renames there is no main file; Load then reads the backup, which holds the
     // content just replaced.
     if (std::rename(temp.c_str(), filePath_.c_str()) != 0) {
-        Log::ErrorF("PreferenceStore: cannot move {} to {}", temp, filePath_);
+        Log::ErrorF("PreferenceStore: cannot move {} to {}: {}", temp, filePath_, ErrnoMessage());
         return false;
     }
     if (syncToDisk_) FileIO::SyncFolderOf(filePath_);  // the renames are durable only then
