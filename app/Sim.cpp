@@ -120,7 +120,11 @@ public:
             fields["frame"] = engine::Time::FrameCount();
             Print(fields);
         } else {
-            std::printf("[frame %ld] %s: %s\n", engine::Time::FrameCount(), kind.c_str(), Dump(fields).c_str());
+            if (kind == "log")
+                std::printf("[frame %ld] %s: %s\n", engine::Time::FrameCount(), fields["level"].get<std::string>().c_str(),
+                            fields["text"].get<std::string>().c_str());
+            else
+                std::printf("[frame %ld] %s: %s\n", engine::Time::FrameCount(), kind.c_str(), Dump(fields).c_str());
         }
     }
     void Summary(const Json& summary) {
@@ -192,14 +196,15 @@ int main(int argc, char** argv) {
     if (auto code = ParseArgs(argc, argv, o)) return *code;
     Reporter report(o.json);
 
-    engine::Log::SetStderr(!o.json, engine::LogLevel::Info);
+    // Log lines are events of the run: they go to stdout with the rest; stderr keeps the errors.
+    engine::Log::SetStderr(true, engine::LogLevel::Error);
     if (!o.dataDir.empty()) engine::DataFolder::SetPath(o.dataDir);
     if (engine::DataFolder::Ensure()) engine::Log::SetFile(engine::DataFolder::Join("zorbatek-sim.log"));
     int warnings = 0, errors = 0;
     engine::Log::Subscribe([&](const engine::LogEntry& e) {
         if (e.level == engine::LogLevel::Warning) ++warnings;
         if (e.level >= engine::LogLevel::Error) ++errors;
-        if (o.json) report.Event("log", {{"level", engine::LogLevelName(e.level)}, {"text", e.text}});
+        report.Event("log", {{"level", engine::LogLevelName(e.level)}, {"text", e.text}});
     });
 
     if (!o.resources.empty()) {
