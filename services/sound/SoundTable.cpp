@@ -1,5 +1,9 @@
 #include "services/sound/SoundTable.h"
 
+#include "engine/core/TypeRegistry.h"
+#include "services/sound/SoundManager.h"
+#include "services/sound/SoundPlayer.h"
+
 #include <stdexcept>
 
 namespace game {
@@ -91,6 +95,10 @@ const ManSounds& SoundTable::GetEnemySounds(std::string_view name) const {
     return it != enemiesDict.end() ? *it->second : enemyDefault;
 }
 
-void RegisterSoundAssetTypes() { engine::Resources::RegisterAssetType<SoundTable>("SoundTable"); }
+void RegisterSoundAssetTypes() {
+    engine::Resources::RegisterAssetType<SoundTable>("SoundTable");
+    engine::ComponentRegistry::Register<Quarn::Vimmo::SoundManager>();
+    engine::ComponentRegistry::Register<Quarn::Vimmo::SoundPlayer>();
+}
 
 }  // namespace game

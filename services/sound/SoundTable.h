@@ -67,7 +67,8 @@ private:
     mutable bool enemiesDictBuilt = false;
 };
 
-/// Register the sound data asset types for "$type" loading (engine::Resources::LoadAny).
+/// Register the sound types: SoundTable for "$type" loading (engine::Resources::LoadAny), and the
+/// SoundManager and Quarn.Vimmo.SoundPlayer components for data files. Call once at start-up.
 void RegisterSoundAssetTypes();
 
 }  // namespace game
