@@ -7,6 +7,7 @@
 #include "game/progression/ChallengerProfileTable.h"
 #include "game/progression/SkinTable.h"
 #include "game/progression/ViewTable.h"
+#include "services/sound/SoundTable.h"
 
 #include <algorithm>
 
@@ -80,6 +81,16 @@ std::shared_ptr<engine::Template> LevelTable::LoadPlayerPrefab() const {
         player = engine::Resources::Load<engine::Template>("Players/Player0");
     }
     return player;
+}
+
+std::shared_ptr<SoundTable> LevelTable::LoadSoundTable() const {
+    if (settings.SoundTableName().empty()) return nullptr;
+    auto table = engine::Resources::Load<SoundTable>("SoundTables/" + settings.SoundTableName());
+    if (table) return table;
+    engine::Log::Warning("SoundTableが見つからなかったのでSoundTable_0を使います");
+    table = engine::Resources::Load<SoundTable>("SoundTables/SoundTable_0");
+    if (!table) engine::Log::Warning("なんかSoundTable_0も見つからなかった");
+    return table;
 }
 
 std::shared_ptr<engine::Template> LevelTable::LoadTargetCursorPrefab() const {

@@ -15,6 +15,7 @@
 namespace game {
 
 class ChallengerProfileTable;
+class SoundTable;
 class EnemyTable;
 class SkinTable;
 class AvatarTable;
@@ -46,6 +47,9 @@ public:
 
     /// The player template, falling back to "Players/Player0".
     std::shared_ptr<engine::Template> LoadPlayerPrefab() const;
+    /// The sound table, falling back to "SoundTables/SoundTable_0"; none when no name is set or
+    /// neither loads.
+    std::shared_ptr<SoundTable> LoadSoundTable() const;
     /// The lock-on cursor template, or none.
     std::shared_ptr<engine::Template> LoadTargetCursorPrefab() const;
     /// The enemy table with its lookup cache cleared, or none.

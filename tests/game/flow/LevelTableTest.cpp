@@ -7,6 +7,7 @@
 #include "game/progression/ChallengerProfileTable.h"
 #include "game/progression/SkinTable.h"
 #include "game/progression/ViewTable.h"
+#include "services/sound/SoundTable.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,9 @@ TEST_F(LevelTableResources, NamedTablesAndTemplatesLoad) {
     auto player = t->LoadPlayerPrefab();
     ASSERT_TRUE(player);
     EXPECT_EQ(player->Path(), "Players/Hero");
+    auto sound = t->LoadSoundTable();
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->MasterVolume(), -6.0f);
     EXPECT_TRUE(t->LoadTargetCursorPrefab());
     auto enemies = t->LoadEnemyTable();
     ASSERT_TRUE(enemies);
@@ -170,6 +174,9 @@ TEST_F(LevelTableResources, MissingNamedTablesAreLoggedAndOff) {
     auto player = t->LoadPlayerPrefab();
     ASSERT_TRUE(player);
     EXPECT_EQ(player->Path(), "Players/Player0");
+    auto sound = t->LoadSoundTable();
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->Path(), "SoundTables/SoundTable_0");
     EXPECT_FALSE(t->LoadTargetCursorPrefab());
     EXPECT_FALSE(t->LoadEnemyTable());
     EXPECT_FALSE(t->LoadChallengerProfileTable());
@@ -178,6 +185,7 @@ TEST_F(LevelTableResources, MissingNamedTablesAreLoggedAndOff) {
     EXPECT_FALSE(t->LoadAvatarTable());
     const std::vector<std::string> expected = {
         "Playerが見つからなかったのでPlayer0を使います",
+        "SoundTableが見つからなかったのでSoundTable_0を使います",
         "TargetCursorが見つからなかったので使いません",
         "EnemyTableが見つからなかったので使いません",
         "ChallengerProfileTableが見つからなかったので使いません",
@@ -205,6 +213,22 @@ TEST_F(LevelTableResources, EmptyNamesSwitchTablesOffSilently) {
     auto player = t->LoadPlayerPrefab();
     ASSERT_TRUE(player);
     EXPECT_EQ(player->Path(), "Players/Player0");
+}
+
+TEST_F(LevelTableResources, SoundTableFallbacks) {
+    LogCapture log;
+    EXPECT_FALSE(LevelTable::Load("silent")->LoadSoundTable());  // no name: no sounds, no message
+    EXPECT_TRUE(log.Entries().empty());
+
+    Resources::SetRoots({Root("bare")});
+    auto t = LevelTable::Load("only");  // the default name, SoundTable_0, is missing here
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->LoadSoundTable());
+    std::vector<std::string> got;
+    for (const auto& e : log.Entries())
+        if (e.level == LogLevel::Warning) got.push_back(e.text);
+    EXPECT_EQ(got, (std::vector<std::string>{"SoundTableが見つからなかったのでSoundTable_0を使います",
+                                             "なんかSoundTable_0も見つからなかった"}));
 }
 
 TEST(LevelTableAuthored, ShippedTablesLoadWithoutFallback) {
