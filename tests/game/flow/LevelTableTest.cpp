@@ -1,5 +1,7 @@
 #include "game/flow/LevelTable.h"
 
+#include "game/flow/FlowAssetTypes.h"
+
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "game/enemies/EnemyTable.h"
@@ -114,6 +116,15 @@ TEST_F(LevelTableResources, MissingOrBrokenGroupTableFallsBackToTableZero) {
         EXPECT_EQ(t->LevelNames(), (Names{"Zero"})) << name;
         EXPECT_TRUE(log.Contains(LogLevel::Warning, kFallbackWarning)) << name;
     }
+}
+
+TEST_F(LevelTableResources, TypedLoadFindsLevelTables) {
+    game::RegisterFlowAssetTypes();
+    auto any = Resources::LoadAny("LevelTables/LevelTable_loop");
+    ASSERT_TRUE(any);
+    auto* table = dynamic_cast<LevelTable*>(any.get());
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->LevelNames().size(), 4u);
 }
 
 TEST_F(LevelTableResources, NoTableAndNoFallbackGivesNone) {
