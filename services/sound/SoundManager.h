@@ -72,6 +72,7 @@ public:
         ClipManager& operator=(const ClipManager&) = delete;
 
         /// The cached clip of that name (moved to the front), or a new one whose load starts now.
+        /// A load the backend has already finished is settled at once.
         std::shared_ptr<Clip> Load(const std::string& name, bool useNativeAudio);
         /// Remove a clip from the cache and release its audio.
         void Unload(const std::shared_ptr<Clip>& clip);

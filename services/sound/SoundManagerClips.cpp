@@ -33,6 +33,7 @@ std::shared_ptr<SoundManager::Clip> SoundManager::ClipManager::Load(const std::s
     if (it != clips.end()) {
         Clip& c = *it->second;
         rankedClips.splice(rankedClips.begin(), rankedClips, c.listNode);
+        SettleLoad(c);
         return it->second;
     }
     auto clip = std::make_shared<Clip>(name, useNativeAudio);
@@ -41,6 +42,7 @@ std::shared_ptr<SoundManager::Clip> SoundManager::ClipManager::Load(const std::s
     clip->listNode = rankedClips.begin();
     clip->inList = true;
     clips.emplace(name, clip);
+    SettleLoad(*clip);  // a backend that had it at hand finished already: play within this call
     return clip;
 }
 
