@@ -1,0 +1,69 @@
+#pragma once
+// Project-wide physics settings (gravity, collision matrix, trigger handling of queries) and the
+// queries and stepping of the active scene's world.
+#include "engine/core/Math.h"
+#include "engine/physics/RaycastHit.h"
+
+#include <limits>
+#include <span>
+
+namespace engine {
+
+class Collider;
+class PhysicsWorld;
+
+class Physics {
+public:
+    /// Whether a query reports trigger colliders.
+    enum class QueryTriggerInteraction { UseGlobal = 0, Ignore = 1, Collide = 2 };
+
+    /// Every layer but "Ignore Raycast" (2): the default mask of the queries.
+    static constexpr unsigned DefaultRaycastLayers = ~(1u << 2);
+    static constexpr unsigned AllLayers = 0xFFFFFFFFu;
+    static constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+    /// Gravity of every world, (0, -9.81, 0) by default.
+    static Vec3 Gravity();
+    /// Set gravity; a non-finite vector is refused with an error.
+    static void SetGravity(const Vec3& g);
+    /// What UseGlobal means for queries: true (the default) reports triggers.
+    static bool QueriesHitTriggers();
+    static void SetQueriesHitTriggers(bool hit);
+
+    /// Collision matrix: whether colliders on layers a and b pass through each other. All pairs
+    /// collide by default.
+    static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layerA, int layerB);
+    /// Whether two given colliders never touch (kept while both live).
+    static void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+    static bool GetIgnoreCollision(const Collider& a, const Collider& b);
+    /// Gravity, matrix and trigger handling back to the defaults.
+    static void ResetSettings();
+
+    /// The world of the active scene, or null when it has no physics objects.
+    static PhysicsWorld* ActiveWorld();
+    /// Advance the active scene's world by exactly dt seconds in one step.
+    static void Simulate(float dt);
+
+    /// Every collider along a ray, nearest first, into results; returns the count written.
+    /// maxDistance may be Infinity. The direction need not be normalised (zero gives no hits).
+    static int RaycastNonAlloc(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> results,
+                               float maxDistance = Infinity, unsigned layerMask = DefaultRaycastLayers,
+                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// The nearest hit of a ray; false when none.
+    static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& outHit,
+                        float maxDistance = Infinity, unsigned layerMask = DefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// Every collider a swept sphere touches, nearest first; colliders that overlap the sphere at
+    /// its start come first with distance 0.
+    static int SphereCastNonAlloc(const Vec3& origin, float radius, const Vec3& direction,
+                                  std::span<RaycastHit> results, float maxDistance = Infinity,
+                                  unsigned layerMask = DefaultRaycastLayers,
+                                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// Every collider touching or inside a sphere, in world order; returns the count written.
+    static int OverlapSphereNonAlloc(const Vec3& center, float radius, std::span<Collider*> results,
+                                     unsigned layerMask = AllLayers,
+                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+};
+
+}  // namespace engine

@@ -1,0 +1,274 @@
+// Ray casts, sphere casts and sphere overlaps into caller-owned buffers.
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+using namespace physics_detail;
+
+Rigidbody* RaycastHit::GetRigidbody() const { return collider ? collider->AttachedRigidbody() : nullptr; }
+
+namespace physics_detail {
+
+bool QueryAccepts(const ColliderRec* c, unsigned layerMask, bool hitTriggers) {
+    if (!c || c->broken) return false;
+    if (c->trigger && !hitTriggers) return false;
+    int layer = c->collider->GetGameObject()->Layer();
+    return (layerMask >> unsigned(layer)) & 1u;
+}
+
+}  // namespace physics_detail
+
+namespace {
+
+// Object-level test: a compound passes and its parts are tested per hit.
+bool ObjectMayPass(const btCollisionObject* o, unsigned mask, bool triggers) {
+    auto* rec = static_cast<ObjectRec*>(o->getUserPointer());
+    if (!rec) return false;
+    if (rec->kind == ObjectRec::Kind::Body) return true;
+    return QueryAccepts(rec->single, mask, triggers);
+}
+
+// Distance from origin along unit dir to where it leaves the world's box (plus a margin), so
+// that an unlimited cast stays precise.
+float DistanceToLeaveWorld(WorldImpl& w, const btVector3& origin, const btVector3& dir) {
+    btVector3 mn, mx;
+    w.broadphase->getBroadphaseAabb(mn, mx);
+    float best = 0;
+    for (int i = 0; i < 3; ++i) {
+        float far = std::max(std::fabs(float(mn[i] - origin[i])), std::fabs(float(mx[i] - origin[i])));
+        best = std::max(best, far);
+    }
+    (void)dir;
+    return best * 1.7320508f + 1.0f;  // the box's diagonal from the origin covers every direction
+}
+
+void SortAndCopy(std::vector<RaycastHit>& hits, std::span<RaycastHit> results, int& outCount) {
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.collider->GetInstanceID() < b.collider->GetInstanceID();
+    });
+    size_t n = std::min(hits.size(), results.size());
+    std::copy(hits.begin(), hits.begin() + long(n), results.begin());
+    outCount = int(n);
+}
+
+void KeepNearest(std::vector<RaycastHit>& hits, const RaycastHit& h) {
+    for (auto& e : hits)
+        if (e.collider == h.collider) {
+            if (h.distance < e.distance) e = h;
+            return;
+        }
+    hits.push_back(h);
+}
+
+struct RayCollector final : btCollisionWorld::RayResultCallback {
+    unsigned mask;
+    bool triggers;
+    float length;
+    std::vector<RaycastHit>* hits;
+    btVector3 from, to;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ObjectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        auto* rec = static_cast<ObjectRec*>(r.m_collisionObject->getUserPointer());
+        int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRec* c = rec->kind == ObjectRec::Kind::Body ? ColliderOfPart(r.m_collisionObject, part) : rec->single;
+        if (!QueryAccepts(c, mask, triggers)) return m_closestHitFraction;
+        RaycastHit h;
+        h.collider = c->collider;
+        h.distance = float(r.m_hitFraction) * length;
+        h.point = FromBt(from.lerp(to, r.m_hitFraction));
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        h.normal = FromBt(n.length2() > 0 ? n.normalized() : n);
+        h.triangleIndex = c->build.concave ? part : -1;
+        KeepNearest(*hits, h);
+        return m_closestHitFraction;  // unchanged: every hit along the ray
+    }
+};
+
+struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
+    unsigned mask;
+    bool triggers;
+    float length;
+    std::vector<RaycastHit>* hits;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ObjectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        auto* rec = static_cast<ObjectRec*>(r.m_hitCollisionObject->getUserPointer());
+        int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRec* c = rec->kind == ObjectRec::Kind::Body ? ColliderOfPart(r.m_hitCollisionObject, part) : rec->single;
+        if (!QueryAccepts(c, mask, triggers)) return m_closestHitFraction;
+        RaycastHit h;
+        h.collider = c->collider;
+        h.distance = float(r.m_hitFraction) * length;
+        h.point = FromBt(r.m_hitPointLocal);
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        h.normal = FromBt(n.length2() > 0 ? n.normalized() : n);
+        h.triangleIndex = c->build.concave ? part : -1;
+        KeepNearest(*hits, h);
+        return m_closestHitFraction;
+    }
+};
+
+struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
+    unsigned mask;
+    bool triggers;
+    const btCollisionObject* self;
+    std::vector<ColliderRec*>* found;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != self && ObjectMayPass(o, mask, triggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 0) return 0;
+        bool firstIsSelf = w0->getCollisionObject() == self;
+        const btCollisionObjectWrapper* other = firstIsSelf ? w1 : w0;
+        int index = firstIsSelf ? index1 : index0;
+        // A compound's part carries its collider on its shape; a mesh's triangles do not.
+        auto* c = static_cast<ColliderRec*>(other->getCollisionShape()->getUserPointer());
+        if (!c) c = ColliderOfPart(other->getCollisionObject(), index);
+        if (!QueryAccepts(c, mask, triggers)) return 0;
+        if (std::find(found->begin(), found->end(), c) == found->end()) found->push_back(c);
+        return 0;
+    }
+};
+
+bool CheckCast(const char* what, const Vec3& origin, const Vec3& direction, float maxDistance) {
+    if (!math::IsFinite(origin) || !math::IsFinite(direction) || std::isnan(maxDistance)) {
+        Log::ErrorF("Physics.{}: non-finite origin, direction or distance; no hits", what);
+        return false;
+    }
+    return maxDistance > 0 && glm::length(direction) > 1e-12f;
+}
+
+}  // namespace
+
+int PhysicsWorld::RaycastNonAlloc(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> results,
+                                  float maxDistance, unsigned layerMask, bool hitTriggers) {
+    if (!CheckCast("Raycast", origin, direction, maxDistance) || results.empty()) return 0;
+    Sync();
+    WorldImpl& w = *impl_;
+    btVector3 from = ToBt(origin), dir = ToBt(glm::normalize(direction));
+    float length = std::min(maxDistance, DistanceToLeaveWorld(w, from, dir));
+    RayCollector cb;
+    cb.mask = layerMask;
+    cb.triggers = hitTriggers;
+    cb.length = length;
+    cb.from = from;
+    cb.to = from + dir * length;
+    w.hitScratch.clear();
+    cb.hits = &w.hitScratch;
+    w.world->rayTest(cb.from, cb.to, cb);
+    int n = 0;
+    SortAndCopy(w.hitScratch, results, n);
+    return n;
+}
+
+int PhysicsWorld::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec3& direction,
+                                     std::span<RaycastHit> results, float maxDistance, unsigned layerMask,
+                                     bool hitTriggers) {
+    if (!std::isfinite(radius) || radius < 0) {
+        Log::ErrorF("Physics.SphereCast: the radius must be finite and not negative, got {}; no hits", radius);
+        return 0;
+    }
+    if (!CheckCast("SphereCast", origin, direction, maxDistance) || results.empty()) return 0;
+    if (radius == 0) return RaycastNonAlloc(origin, direction, results, maxDistance, layerMask, hitTriggers);
+    Sync();
+    WorldImpl& w = *impl_;
+    btVector3 from = ToBt(origin), dir = ToBt(glm::normalize(direction));
+    float length = std::min(maxDistance, DistanceToLeaveWorld(w, from, dir) + radius);
+    w.hitScratch.clear();
+    // What the sphere overlaps where it starts counts at distance 0, as a sweep cannot see it.
+    w.overlapScratch.clear();
+    w.querySphere.setUnscaledRadius(radius);
+    w.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), from));
+    OverlapCollector oc;
+    oc.mask = layerMask;
+    oc.triggers = hitTriggers;
+    oc.self = &w.queryObject;
+    oc.found = &w.overlapScratch;
+    w.world->contactTest(&w.queryObject, oc);
+    for (ColliderRec* c : w.overlapScratch) {
+        RaycastHit h;
+        h.collider = c->collider;
+        h.normal = FromBt(-dir);
+        w.hitScratch.push_back(h);
+    }
+    btSphereShape sphere(radius);
+    SweepCollector cb;
+    cb.mask = layerMask;
+    cb.triggers = hitTriggers;
+    cb.length = length;
+    cb.hits = &w.hitScratch;
+    btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + dir * length);
+    w.world->convexSweepTest(&sphere, a, b, cb, 0);
+    int n = 0;
+    SortAndCopy(w.hitScratch, results, n);
+    return n;
+}
+
+int PhysicsWorld::OverlapSphereNonAlloc(const Vec3& center, float radius, std::span<Collider*> results,
+                                        unsigned layerMask, bool hitTriggers) {
+    if (!math::IsFinite(center) || !std::isfinite(radius) || radius < 0) {
+        Log::Error("Physics.OverlapSphere: non-finite centre or a negative radius; no colliders");
+        return 0;
+    }
+    if (results.empty()) return 0;
+    Sync();
+    WorldImpl& w = *impl_;
+    w.overlapScratch.clear();
+    w.querySphere.setUnscaledRadius(std::max(radius, 1e-6f));
+    w.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    OverlapCollector oc;
+    oc.mask = layerMask;
+    oc.triggers = hitTriggers;
+    oc.self = &w.queryObject;
+    oc.found = &w.overlapScratch;
+    w.world->contactTest(&w.queryObject, oc);
+    std::sort(w.overlapScratch.begin(), w.overlapScratch.end(),
+              [](const ColliderRec* a, const ColliderRec* b) { return a->seq < b->seq; });
+    size_t n = std::min(w.overlapScratch.size(), results.size());
+    for (size_t i = 0; i < n; ++i) results[i] = w.overlapScratch[i]->collider;
+    return int(n);
+}
+
+void PhysicsWorld::CollectDebugShapes(std::vector<DebugShape>& out) {
+    Sync();
+    for (auto& up : impl_->colliders) {
+        ColliderRec* c = up.get();
+        if (!c->built || c->broken) continue;
+        btTransform t;
+        bool sleeping = false;
+        if (c->object && c->inWorld) {
+            t = c->object->getWorldTransform();
+        } else if (c->body && c->body->inWorld && c->childIndex >= 0) {
+            t = c->body->body->getWorldTransform() * c->body->compound->getChildTransform(c->childIndex);
+            sleeping = c->body->body->getActivationState() == ISLAND_SLEEPING;
+        } else {
+            continue;
+        }
+        DebugShape d = c->build.debug;
+        d.collider = c->collider;
+        d.position = FromBt(t.getOrigin());
+        d.rotation = glm::normalize(FromBt(t.getRotation()));
+        d.isTrigger = c->trigger;
+        d.isStatic = c->body == nullptr;
+        d.isSleeping = sleeping;
+        out.push_back(std::move(d));
+    }
+}
+
+}  // namespace engine
