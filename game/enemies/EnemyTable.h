@@ -39,6 +39,7 @@ public:
     /// Drop the lookup cache, so a freshly loaded table answers from its entries.
     void ResetCache() { cache.reset(); }
 
+    /// Authored fields, as the asset files name them.
     void Reflect(engine::FieldList& f) override { f("entries", entries); }
 
 private:

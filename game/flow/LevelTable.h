@@ -63,6 +63,7 @@ public:
     /// The avatar table, or none.
     std::shared_ptr<AvatarTable> LoadAvatarTable() const;
 
+    /// Authored fields, as the asset files name them.
     void Reflect(engine::FieldList& f) override {
         f("settings", settings);
         f("levelNames", levelNames);

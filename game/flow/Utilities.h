@@ -100,6 +100,7 @@ public:
         }
         /// True once the source ran out.
         friend bool operator==(const Iterator& it, ChunkEnd) { return it.run_.empty(); }
+        /// True while a run is available.
         friend bool operator!=(const Iterator& it, ChunkEnd e) { return !(it == e); }
 
     private:

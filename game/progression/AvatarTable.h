@@ -65,6 +65,7 @@ public:
     /// The avatars in catalogue order.
     const std::vector<AvatarData>& Entries() const { return entries; }
 
+    /// Authored fields, as the asset files name them.
     void Reflect(engine::FieldList& f) override { f("entries", entries); }
 
 private:

@@ -43,6 +43,7 @@ public:
     /// The skins in catalogue order.
     const std::vector<SkinData>& Entries() const { return entries; }
 
+    /// Authored fields, as the asset files name them.
     void Reflect(engine::FieldList& f) override { f("entries", entries); }
 
 private:

@@ -35,6 +35,7 @@ public:
     /// The rules in authored order.
     const std::vector<Entry>& Entries() const { return entries; }
 
+    /// Authored fields, as the asset files name them.
     void Reflect(engine::FieldList& f) override { f("entries", entries); }
 
 private:
