@@ -12,47 +12,41 @@
 namespace engine {
 namespace {
 
-// Position is derived from the clock on every read, so nothing has to pump the sources.
+// Position is derived from the clock on every read, so nothing has to pump the sources; every
+// change first folds the time played so far into the stored position.
 class NullAudioSource final : public IAudioSource {
 public:
     explicit NullAudioSource(NullAudioBackend::Clock clock) : clock_(std::move(clock)) {}
 
     void Play() override {
         if (!clip_) return;
-        if (IsPlaying()) basePosition_ = 0;
-        else basePosition_ = Time();
+        Settle();
+        if (running_ && !paused_) position_ = 0;
+        running_ = true;
         paused_ = false;
-        started_ = true;
-        baseClock_ = clock_();
     }
     void Stop() override {
-        started_ = false;
-        paused_ = false;
-        basePosition_ = 0;
+        running_ = paused_ = false;
+        position_ = 0;
     }
     void Pause() override {
-        if (!IsPlaying()) return;
-        basePosition_ = Time();
-        paused_ = true;
+        Settle();
+        if (running_) paused_ = true;
     }
     void UnPause() override {
-        if (!paused_) return;
+        Settle();
         paused_ = false;
-        baseClock_ = clock_();
     }
 
     void SetGain(float g) override { gain_ = g < 0 ? 0 : g; }
     float Gain() const override { return gain_; }
     void SetPitch(float p) override {
-        basePosition_ = Time();  // keep the position continuous across a rate change
-        baseClock_ = clock_();
+        Settle();
         pitch_ = p <= 0 ? 0.01f : p;
     }
     float Pitch() const override { return pitch_; }
     void SetLoop(bool loop) override {
-        basePosition_ = Time();
-        baseClock_ = clock_();
-        if (started_ && !paused_ && !loop_ && basePosition_ == 0 && Elapsed() > 0) started_ = false;
+        Settle();
         loop_ = loop;
     }
     bool Loop() const override { return loop_; }
@@ -63,36 +57,55 @@ public:
     const std::shared_ptr<AudioClip>& Clip() const override { return clip_; }
 
     float Time() const override {
-        if (!clip_) return 0;
-        float length = clip_->Length();
-        if (!started_ || paused_) return basePosition_;
-        double pos = basePosition_ + Elapsed() * pitch_;
-        if (loop_) return length > 0 ? static_cast<float>(std::fmod(pos, static_cast<double>(length))) : 0.0f;
-        return pos < length ? static_cast<float>(pos) : 0.0f;
+        double pos = 0;
+        bool running = Advance(pos);
+        return running || paused_ ? static_cast<float>(pos) : 0.0f;
     }
     void SetTime(float seconds) override {
         if (!clip_) return;
-        basePosition_ = std::clamp(seconds, 0.0f, clip_->Length());
-        baseClock_ = clock_();
+        Settle();
+        position_ = std::clamp(static_cast<double>(seconds), 0.0, static_cast<double>(clip_->Length()));
     }
     bool IsPlaying() const override {
-        if (!clip_ || !started_ || paused_) return false;
-        if (loop_) return true;
-        return basePosition_ + Elapsed() * pitch_ < clip_->Length();
+        double pos = 0;
+        return Advance(pos) && !paused_;
     }
 
 private:
-    double Elapsed() const { return std::max(0.0, clock_() - baseClock_); }
+    // Where playback is now; false once a one-shot has run past its end.
+    bool Advance(double& pos) const {
+        pos = position_;
+        if (!clip_ || !running_) return false;
+        if (!paused_) pos += std::max(0.0, clock_() - since_) * pitch_;
+        double length = clip_->Length();
+        if (loop_) {
+            pos = length > 0 ? std::fmod(pos, length) : 0.0;
+            return true;
+        }
+        if (pos >= length) {
+            pos = 0;
+            return false;
+        }
+        return true;
+    }
+    void Settle() {
+        double pos = 0;
+        bool running = Advance(pos);
+        if (running_ && !running) paused_ = false;
+        running_ = running;
+        position_ = pos;
+        since_ = clock_();
+    }
 
     NullAudioBackend::Clock clock_;
     std::shared_ptr<AudioClip> clip_;
     float gain_ = 1;
     float pitch_ = 1;
     bool loop_ = false;
-    bool started_ = false;
+    bool running_ = false;  // started and not stopped (may be paused)
     bool paused_ = false;
-    float basePosition_ = 0;  // position at baseClock_
-    double baseClock_ = 0;
+    double position_ = 0;   // clip seconds at since_
+    double since_ = 0;
 };
 
 std::uint32_t ReadU32(const std::string& b, size_t at) {
