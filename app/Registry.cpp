@@ -1,12 +1,15 @@
 #include "app/Registry.h"
 
 #include "app/SimContent.h"
+#include "game/flow/FlowAssetTypes.h"
+#include "services/sound/SoundTable.h"
 
 namespace app {
 
 void RegisterAllTypes() {
-    // Each module adds its own registration call here as it lands.
     RegisterSimContent();
+    game::RegisterFlowAssetTypes();
+    game::RegisterSoundAssetTypes();
 }
 
 }  // namespace app
