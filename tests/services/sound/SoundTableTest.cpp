@@ -1,6 +1,7 @@
 #include "services/sound/SoundTable.h"
 
 #include "FakeAudio.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Random.h"
 #include "engine/core/TypeRegistry.h"
 #include "services/sound/SoundManager.h"
@@ -192,6 +193,36 @@ TEST_F(SoundPlayerTest, PlaysOneRandomClipRestartingTheSameOne) {
     player.clipNames.clear();
     player.OnEnable();
     EXPECT_EQ(source.playCount, plays + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The default table through the headless backend: clips that are not on disk log once and stay
+// silent, and the game goes on.
+TEST(SoundTableHeadless, MissingClipsOfTheDefaultTableLogAndStaySilent) {
+    engine::AudioBackend::Set(std::make_unique<engine::NullAudioBackend>());
+    auto table = DefaultTable();
+    ASSERT_NE(table, nullptr);
+    Quarn::Vimmo::SoundManager manager;
+    manager.ManualStart();
+    manager.SetMasterVolume(table->MasterVolume());
+    engine::LogCapture log;
+    const game::SoundSettings* s = table->GetSound(SE::LevelCleared);
+    const std::string clip = s->ClipName();
+    bool onDisk = !engine::Resources::ResolveFile(clip, {".wav", ".ogg"}).empty();
+    for (int frame = 0; frame < 3; ++frame) {
+        manager.PlaySe(clip, s->Volume(), false, true, s->Pitch());
+        manager.ManualUpdate(0.016f);
+    }
+    if (!onDisk) {
+        EXPECT_EQ(log.Count(engine::LogLevel::Exception), 1);
+        EXPECT_TRUE(log.Contains("can't load asset name=" + clip));
+        EXPECT_FALSE(manager.SeChannel(0).Busy());
+    }
+    manager.Dispose();
+    engine::AudioBackend::Set(nullptr);
 }
 
 }  // namespace
