@@ -96,7 +96,7 @@ Vec3 CharacterJoint::CurrentAngles() const {
     if (!rec_ || !rec_->constraint) return Vec3(0);
     btGeneric6DofSpring2Constraint* c = rec_->constraint.get();
     c->calculateTransforms();
-    return Vec3(float(c->getAngle(0)), float(c->getAngle(1)), float(c->getAngle(2))) * math::Rad2Deg;
+    return -Vec3(float(c->getAngle(0)), float(c->getAngle(1)), float(c->getAngle(2))) * math::Rad2Deg;  // see RebuildJoint
 }
 
 float CharacterJoint::Separation() const {

@@ -196,22 +196,25 @@ int PhysicsWorld::JointCount() const {
 
 namespace {
 
-void DetachBody(WorldImpl& w, BodyRec* b) {
-    for (auto& j : w.joints) {
-        if (j->own != b && j->connected != b) continue;
-        if (j->constraint) {
-            w.world->removeConstraint(j->constraint.get());
-            j->constraint.reset();
-        }
-        if (j->own && j->connected) {
-            auto& a = j->own->noCollide;
-            auto& c = j->connected->noCollide;
-            if (auto it = std::find(a.begin(), a.end(), j->connected); it != a.end()) a.erase(it);
-            if (auto it = std::find(c.begin(), c.end(), j->own); it != c.end()) c.erase(it);
-        }
-        j->own = j->connected = nullptr;
-        j->dirty = true;
+// Take a joint's constraint out of the world; it is made again at the next sync.
+void DropConstraint(WorldImpl& w, JointRec* j) {
+    if (j->constraint) {
+        w.world->removeConstraint(j->constraint.get());
+        j->constraint.reset();
     }
+    if (j->own && j->connected) {
+        auto& a = j->own->noCollide;
+        auto& c = j->connected->noCollide;
+        if (auto it = std::find(a.begin(), a.end(), j->connected); it != a.end()) a.erase(it);
+        if (auto it = std::find(c.begin(), c.end(), j->own); it != c.end()) c.erase(it);
+    }
+    j->own = j->connected = nullptr;
+    j->dirty = true;
+}
+
+void DetachBody(WorldImpl& w, BodyRec* b) {
+    for (auto& j : w.joints)
+        if (j->own == b || j->connected == b) DropConstraint(w, j.get());
     for (ColliderRec* t : b->triggers)
         if (t->object && t->inWorld) {
             w.world->removeCollisionObject(t->object.get());
@@ -264,7 +267,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.world_ = this;
     w.bodies.push_back(std::move(rec));
     w.structureDirty = true;
-    for (auto& j : w.joints) j->dirty = true;
+    for (auto& j : w.joints)
+        if (!j->constraint) j->dirty = true;  // may have waited for this body
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
@@ -362,13 +366,7 @@ void PhysicsWorld::RemoveJoint(CharacterJoint& j) {
     WorldImpl& w = *impl_;
     JointRec* rec = j.rec_;
     if (!rec) return;
-    if (rec->constraint) w.world->removeConstraint(rec->constraint.get());
-    if (rec->own && rec->connected) {
-        auto& a = rec->own->noCollide;
-        auto& c = rec->connected->noCollide;
-        if (auto it = std::find(a.begin(), a.end(), rec->connected); it != a.end()) a.erase(it);
-        if (auto it = std::find(c.begin(), c.end(), rec->own); it != c.end()) c.erase(it);
-    }
+    DropConstraint(w, rec);
     j.rec_ = nullptr;
     j.world_ = nullptr;
     w.joints.erase(std::find_if(w.joints.begin(), w.joints.end(), [&](auto& p) { return p.get() == rec; }));
@@ -377,20 +375,7 @@ void PhysicsWorld::RemoveJoint(CharacterJoint& j) {
 
 void PhysicsWorld::JointChanged(CharacterJoint& j) {
     if (!j.rec_) return;
-    JointRec* rec = j.rec_;
-    WorldImpl& w = *impl_;
-    if (rec->constraint) {
-        w.world->removeConstraint(rec->constraint.get());
-        rec->constraint.reset();
-    }
-    if (rec->own && rec->connected) {
-        auto& a = rec->own->noCollide;
-        auto& c = rec->connected->noCollide;
-        if (auto it = std::find(a.begin(), a.end(), rec->connected); it != a.end()) a.erase(it);
-        if (auto it = std::find(c.begin(), c.end(), rec->own); it != c.end()) c.erase(it);
-    }
-    rec->own = rec->connected = nullptr;
-    rec->dirty = true;
+    DropConstraint(*impl_, j.rec_);
 }
 
 // --- Sync -----------------------------------------------------------------------------------------
@@ -617,6 +602,7 @@ void RebuildBody(WorldImpl& w, BodyRec* b) {
 btTransform JointFrame(const Vec3& p, const Quat& r) { return ToBt(p, r); }
 
 void RebuildJoint(WorldImpl& w, JointRec* j) {
+    DropConstraint(w, j);
     j->dirty = false;
     CharacterJoint& cj = *j->joint;
     const std::string& name = cj.GetGameObject()->Name();
@@ -640,7 +626,6 @@ void RebuildJoint(WorldImpl& w, JointRec* j) {
     btTransform connFrame = JointFrame(connPos, connRot);
     btTransform inA = conn ? conn->comLocal.inverse() * connFrame : connFrame;
     btRigidBody& a = conn ? *conn->body : btTypedConstraint::getFixedBody();
-    // The connected body is A so that the angles read as this body relative to its parent.
     j->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(a, *own->body, inA, inB, RO_XZY);
     btGeneric6DofSpring2Constraint* c = j->constraint.get();
     c->setLinearLowerLimit(btVector3(0, 0, 0));
@@ -654,8 +639,10 @@ void RebuildJoint(WorldImpl& w, JointRec* j) {
     }
     float s1 = std::clamp(std::fabs(cj.swing1Limit.limit), 0.0f, 180.0f);
     float s2 = std::clamp(std::fabs(cj.swing2Limit.limit), 0.0f, 89.0f);  // the middle Euler axis
-    c->setAngularLowerLimit(btVector3(rad(lo), rad(-s1), rad(-s2)));
-    c->setAngularUpperLimit(btVector3(rad(hi), rad(s1), rad(s2)));
+    // Bullet counts these angles the other way round (the connected body relative to this one):
+    // the limits go in negated, and CurrentAngles negates back.
+    c->setAngularLowerLimit(btVector3(rad(-hi), rad(-s1), rad(-s2)));
+    c->setAngularUpperLimit(btVector3(rad(-lo), rad(s1), rad(s2)));
     c->setBounce(3, std::clamp(std::max(cj.lowTwistLimit.bounciness, cj.highTwistLimit.bounciness), 0.0f, 1.0f));
     c->setBounce(4, std::clamp(cj.swing1Limit.bounciness, 0.0f, 1.0f));
     c->setBounce(5, std::clamp(cj.swing2Limit.bounciness, 0.0f, 1.0f));

@@ -1,0 +1,136 @@
+#include "PhysicsFixture.h"
+#include "RagdollBuilder.h"
+
+using namespace engine;
+using physics_test::ContactLog;
+using physics_test::PhysicsTest;
+
+namespace {
+
+class CharacterJointTest : public PhysicsTest {
+protected:
+    // A bar hanging from a world joint at the origin, its twist axis along x.
+    Rigidbody* Bar(float low, float high) {
+        GameObject* g = GameObject::Create("bar");
+        auto* c = g->AddComponent<CapsuleCollider>();
+        c->radius = 0.05f;
+        c->height = 1;
+        c->center = {0, -0.5f, 0};
+        c->Refresh();
+        auto* rb = g->AddComponent<Rigidbody>();
+        rb->SetMass(2);
+        rb->SetSleepThreshold(0);
+        auto* j = g->AddComponent<CharacterJoint>();
+        j->lowTwistLimit.limit = low;
+        j->highTwistLimit.limit = high;
+        j->swing1Limit.limit = 0;
+        j->swing2Limit.limit = 0;
+        j->Refresh();
+        return rb;
+    }
+};
+
+TEST_F(CharacterJointTest, TwistLimitsHoldUnderLoadWithTheRightSign) {
+    Physics::SetGravity({0, 0, 0});
+    Rigidbody* bar = Bar(-10, 45);
+    auto* joint = bar->GetGameObject()->GetComponent<CharacterJoint>();
+    for (int i = 0; i < 240; ++i) {
+        bar->AddTorque({30, 0, 0});
+        Step();
+    }
+    // Positive twist is a right-handed turn of the body about the axis.
+    EXPECT_NEAR(joint->CurrentAngles().x, 45, 3);
+    EXPECT_NEAR(math::Angle(bar->GetTransform()->Rotation(), math::AngleAxis(45, math::Right)), 0, 3);
+    for (int i = 0; i < 240; ++i) {
+        bar->AddTorque({-30, 0, 0});
+        Step();
+    }
+    EXPECT_NEAR(joint->CurrentAngles().x, -10, 3);
+    // Locked swings stay put when pushed sideways, and the anchor holds.
+    for (int i = 0; i < 120; ++i) {
+        bar->AddTorque({0, 0, 30});
+        bar->AddForce({0, -200, 0});
+        Step();
+    }
+    EXPECT_NEAR(joint->CurrentAngles().z, 0, 2);
+    EXPECT_NEAR(joint->CurrentAngles().y, 0, 2);
+    EXPECT_LT(joint->Separation(), 0.01f);
+}
+
+TEST_F(CharacterJointTest, RagdollOnTheGroundStaysInOnePieceWithinItsLimits) {
+    Ground("floor");
+    GameObject* doll = physics_test::BuildRagdoll("doll", {0, 0.05f, 0});
+    std::vector<CharacterJoint*> joints;
+    doll->GetComponentsInChildren(joints);
+    ASSERT_EQ(joints.size(), 9u);
+    // Knock it over and let it crumple.
+    doll->GetComponent<Rigidbody>()->AddForce({0, 0, 300}, Rigidbody::ForceMode::Impulse);
+    float worstSeparation = 0, worstOvershoot = 0;
+    for (int i = 0; i < 360; ++i) {
+        Step();
+        for (CharacterJoint* j : joints) {
+            worstSeparation = std::max(worstSeparation, j->Separation());
+            Vec3 a = j->CurrentAngles();
+            worstOvershoot = std::max(worstOvershoot, a.x - j->highTwistLimit.limit);
+            worstOvershoot = std::max(worstOvershoot, j->lowTwistLimit.limit - a.x);
+            worstOvershoot = std::max(worstOvershoot, std::fabs(a.y) - j->swing1Limit.limit);
+        }
+    }
+    EXPECT_EQ(World()->JointCount(), 9);
+    EXPECT_LT(worstSeparation, 0.04f);
+    EXPECT_LT(worstOvershoot, 10.0f);
+    std::vector<Rigidbody*> bodies;
+    doll->GetComponentsInChildren(bodies);
+    for (Rigidbody* rb : bodies) {
+        EXPECT_TRUE(math::IsFinite(rb->GetTransform()->Position()));
+        EXPECT_GT(rb->GetTransform()->Position().y, -0.05f) << rb->GetGameObject()->Name();
+        EXPECT_LT(glm::length(rb->Velocity()), 1.0f) << rb->GetGameObject()->Name();
+    }
+}
+
+TEST_F(CharacterJointTest, JoinedBodiesDoNotCollideUnlessAsked) {
+    for (bool enable : {false, true}) {
+        SCOPED_TRACE(enable);
+        ContactLog::Journal().clear();
+        Physics::SetGravity({0, 0, 0});
+        Rigidbody* a = Box("a", {0, 0, 0});
+        Rigidbody* b = Box("b", {0.5f, 0, 0});  // overlapping halfway
+        a->GetGameObject()->AddComponent<ContactLog>();
+        auto* j = b->GetGameObject()->AddComponent<CharacterJoint>();
+        j->enableCollision = enable;
+        j->SetConnectedBody(a);
+        Step(10);
+        EXPECT_EQ(physics_test::Count(ContactLog::Journal(), "a:CollisionEnter:b"), enable ? 1 : 0);
+        DestroyImmediate(a->GetGameObject());
+        DestroyImmediate(b->GetGameObject());
+    }
+}
+
+TEST_F(CharacterJointTest, ClonedRagdollGetsItsOwnBodiesAndJoints) {
+    Ground("floor");
+    GameObject* doll = physics_test::BuildRagdoll("doll", {0, 0, 0});
+    Step(30);
+    GameObject* clone = Instantiate(*doll, Vec3(5, 1.12f, 0), math::Identity);
+    Step();
+    EXPECT_EQ(World()->BodyCount(), 20);
+    EXPECT_EQ(World()->JointCount(), 18);
+    // Pushing the clone leaves the original alone.
+    clone->GetComponent<Rigidbody>()->AddForce({0, 0, 500}, Rigidbody::ForceMode::Impulse);
+    Vec3 before = doll->GetTransform()->Position();
+    Step(30);
+    EXPECT_LT(glm::length(doll->GetTransform()->Position() - before), 0.05f);
+    EXPECT_GT(clone->GetTransform()->Position().z, 0.1f);
+    std::vector<CharacterJoint*> joints;
+    clone->GetComponentsInChildren(joints);
+    for (CharacterJoint* j : joints) EXPECT_LT(j->Separation(), 0.04f);
+    EXPECT_EQ(joints[0]->ConnectedBody(), clone->GetComponent<Rigidbody>());
+}
+
+TEST_F(CharacterJointTest, JointWithoutABodyIsReported) {
+    LogCapture log;
+    GameObject::Create("lonely")->AddComponent<CharacterJoint>();
+    Step();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "needs a Rigidbody"));
+}
+
+}  // namespace
