@@ -2,8 +2,18 @@
 // engine's frame loop: window events → pointers → UI events, fixed steps, updates, render, UI.
 //
 //   zorbatek [--width W] [--height H] [--fullscreen] [--screenshot FILE --frames N]
-//            [--msaa N] [--render-scale S] [--cascades N] [--debug-shapes]
+//            [--msaa N] [--render-scale S] [--cascades N] [--debug-shapes] [--debug]
+#include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/UiRenderer.h"
+#include "game/player/FullScreenInputHandler.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -17,6 +27,7 @@
 #include "engine/resources/Template.h"
 
 #include <SDL2/SDL.h>
+#include <imgui.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -35,6 +46,7 @@ struct Options {
     float renderScale = 1.0f;
     int cascades = 1;
     bool debugShapes = false;
+    bool debugWindow = false;
 };
 
 bool ParseInt(const char* s, int lo, int hi, int& out) {
@@ -52,6 +64,7 @@ bool Parse(int argc, char** argv, Options& o) {
         const char* v = nullptr;
         if (a == "--fullscreen") o.fullScreen = true;
         else if (a == "--debug-shapes") o.debugShapes = true;
+        else if (a == "--debug") o.debugWindow = true;
         else if (a == "--screenshot" && (v = next())) o.screenshot = v;
         else if (a == "--frames" && (v = next()) && ParseInt(v, 1, 1000000, o.frames)) {}
         else if (a == "--width" && (v = next()) && ParseInt(v, 64, 8192, o.width)) {}
@@ -61,12 +74,130 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (a == "--render-scale" && (v = next())) o.renderScale = std::strtof(v, nullptr);
         else {
             std::fprintf(stderr, "zorbatek: bad argument \"%s\"\nusage: zorbatek [--width W] [--height H] [--fullscreen] "
-                                 "[--screenshot FILE --frames N] [--msaa N] [--render-scale S] [--cascades N] [--debug-shapes]\n", a.c_str());
+                                 "[--screenshot FILE --frames N] [--msaa N] [--render-scale S] [--cascades N] [--debug-shapes] [--debug]\n", a.c_str());
             return false;
         }
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 30;
     return true;
+}
+
+/// Runs the demo scene until the game driver exists: bodies fall onto the ground (a stand-in
+/// until physics lands), the figure follows the steering pointer, the button toggles its trail.
+class DemoDriver : public engine::FrameDriver {
+public:
+    DemoDriver(engine::Scene& scene, engine::IAudioBackend& audio) : scene_(scene), audio_(audio) {}
+
+    void DriverStart() override {
+        using namespace engine;
+        if (GameObject* bodies = scene_.Find("Bodies"))
+            for (int i = 0; i < bodies->GetTransform()->ChildCount(); ++i) bodies_.push_back({bodies->GetTransform()->GetChild(i), Vec3(0)});
+        if (GameObject* f = scene_.Find("Figure")) figure_ = f->GetTransform();
+        if (GameObject* t = scene_.Find("Trail")) trail_ = t->GetComponent<TrailRenderer>();
+        if (GameObject* i = scene_.Find("Input")) input_ = i->GetComponent<game::FullScreenInputHandler>();
+        click_ = audio_.CreateSource();
+        clipRequest_ = audio_.LoadClipAsync("Demo/Sounds/Click");
+        if (GameObject* b = scene_.Find("TrailButton"))
+            if (auto* button = b->GetComponent<Button>())
+                button->OnClick().AddListener([this] {
+                    if (trail_) trail_->emitting = !trail_->emitting;
+                    if (click_->Clip()) click_->Play();
+                });
+    }
+
+    void DriverFixedUpdate() override {
+        using namespace engine;
+        float dt = Time::FixedDeltaTime();
+        for (auto& [t, v] : bodies_) {
+            auto* f = t->GetGameObject()->GetComponent<MeshFilter>();
+            float half = f && f->SharedMesh() ? f->SharedMesh()->Bounds().extents.y : 0.5f;
+            v.y -= 9.81f * dt;
+            Vec3 p = t->Position() + v * dt;
+            if (p.y < half) {
+                p.y = half;
+                v.y = -v.y * 0.35f;
+            }
+            t->SetPosition(p);
+        }
+    }
+
+    void DriverUpdate() override {
+        using namespace engine;
+        if (clipRequest_ && clipRequest_->IsDone()) {
+            click_->SetClip(std::dynamic_pointer_cast<AudioClip>(clipRequest_->Asset()));
+            clipRequest_.reset();
+        }
+        if (!input_ || !figure_) return;
+        // The pointer with the smallest id steers, as in the game.
+        auto pointers = input_->GetPointers();
+        if (!pointers.empty() && pointers.front()->Down()) {
+            Vec2 size = input_->ScreenSize();
+            float unit = std::min(size.x, size.y);
+            float dx = unit > 0 ? pointers.front()->ScreenPositionDelta().x / unit : 0.0f;
+            Vec3 p = figure_->Position();
+            p.x = glm::clamp(p.x + dx * 8.0f, -6.0f, 6.0f);
+            p.z += 4.0f * Time::DeltaTime();
+            if (p.z > 20) p.z = 0;
+            figure_->SetPosition(p);
+        }
+        if (DebugDraw::Enabled()) DrawShapes();
+    }
+
+    void DriverAfterFrame() override {
+        if (input_) input_->ManualLateUpdate();
+    }
+
+private:
+    void DrawShapes() {
+        using namespace engine;
+        std::vector<MeshFilter*> filters;
+        for (auto& root : scene_.Roots()) root->GetComponentsInChildren(filters);
+        const Vec4 green{0.2f, 1, 0.3f, 1};
+        for (MeshFilter* f : filters) {
+            Transform* t = f->GetTransform();
+            if (f->primitive == "Box") DebugDraw::WireBox(t->Position(), t->Rotation(), f->size, green);
+            else if (f->primitive == "Sphere") DebugDraw::WireSphere(t->Position(), f->radius, green);
+            else if (f->primitive == "Capsule") DebugDraw::WireCapsule(t->Position(), t->Rotation(), f->radius, f->height, green);
+        }
+    }
+
+    engine::Scene& scene_;
+    engine::IAudioBackend& audio_;
+    std::vector<std::pair<engine::Transform*, engine::Vec3>> bodies_;
+    engine::Transform* figure_ = nullptr;
+    engine::TrailRenderer* trail_ = nullptr;
+    game::FullScreenInputHandler* input_ = nullptr;
+    std::unique_ptr<engine::IAudioSource> click_;
+    std::shared_ptr<engine::AudioClipRequest> clipRequest_;
+};
+
+/// The frame-rate view and quality switches (Dear ImGui).
+void DebugWindow(const engine::Renderer& renderer, float frameMs) {
+    using engine::RenderQuality;
+    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    ImGui::Begin("Debug", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+    // The one atlas is rasterised large for the game's texts; the debug view wants small ones.
+    ImGui::SetWindowFontScale(0.45f);
+    ImGui::Text("%.1f ms  %.0f fps", double(frameMs), frameMs > 0 ? 1000.0 / double(frameMs) : 0.0);
+    ImGui::Text("%d draws, %d triangles", renderer.Stats().drawCalls, renderer.Stats().triangles);
+    float scale = RenderQuality::RenderScale();
+    if (ImGui::SliderFloat("render scale", &scale, 0.25f, 1.0f)) RenderQuality::SetRenderScale(scale);
+    int msaa = RenderQuality::MsaaSamples();
+    if (ImGui::RadioButton("1x", msaa == 1)) RenderQuality::SetMsaaSamples(1);
+    ImGui::SameLine();
+    if (ImGui::RadioButton("2x", msaa == 2)) RenderQuality::SetMsaaSamples(2);
+    ImGui::SameLine();
+    if (ImGui::RadioButton("4x", msaa == 4)) RenderQuality::SetMsaaSamples(4);
+    bool cascades = RenderQuality::ShadowCascades() > 1;
+    if (ImGui::Checkbox("shadow cascades", &cascades)) RenderQuality::SetShadowCascades(cascades ? 2 : 1);
+    float dist = RenderQuality::ShadowDistance();
+    if (ImGui::SliderFloat("shadow distance", &dist, 4, 256)) RenderQuality::SetShadowDistance(dist);
+    bool opaque = RenderQuality::OpaqueTexture();
+    if (ImGui::Checkbox("opaque texture", &opaque)) RenderQuality::SetOpaqueTexture(opaque);
+    bool shapes = engine::DebugDraw::Enabled();
+    if (ImGui::Checkbox("debug shapes", &shapes)) engine::DebugDraw::SetEnabled(shapes);
+    ImGui::End();
 }
 
 }  // namespace
@@ -76,6 +207,8 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, opt)) return 2;
     engine::Log::SetStderr(true, engine::LogLevel::Info);
     engine::RegisterRenderTypes();
+    engine::RegisterUiTypes();
+    engine::ComponentRegistry::Register<game::FullScreenInputHandler>();
 
     engine::Window window;
     engine::WindowSettings ws;
@@ -88,6 +221,19 @@ int main(int argc, char** argv) {
 
     engine::Renderer renderer;
     if (!renderer.Init(window.ShaderVersionLine())) return 1;
+    engine::UiRenderer ui;
+    std::string font = engine::Resources::ResolveFile("Fonts/VL-Gothic-Regular", {".ttf"});
+    if (!ui.Init(window.ShaderVersionLine(), font, 40.0f)) return 1;
+    engine::OpenAlBackend* openal = nullptr;
+    {
+        auto backend = std::make_unique<engine::OpenAlBackend>();
+        if (backend->Open()) {
+            openal = backend.get();
+            engine::AudioBackend::Set(std::move(backend));
+        } else {
+            engine::Log::Warning("zorbatek: no audio device; running silent");
+        }
+    }
     engine::RenderQuality::SetMsaaSamples(opt.msaa);
     engine::RenderQuality::SetRenderScale(opt.renderScale);
     engine::RenderQuality::SetShadowCascades(opt.cascades);
@@ -104,11 +250,39 @@ int main(int argc, char** argv) {
     }
     engine::Instantiate(*demo);
 
+    engine::EventSystem events;
+    engine::EventSystem::SetCurrent(&events);
+    DemoDriver driver(scene, engine::AudioBackend::Get());
+    float frameMs = 0;
     engine::FrameLoop loop(scene);
-    loop.SetInputHook([&] { window.PollEvents(); });
+    loop.SetDriver(&driver);
+    loop.SetInputHook([&] {
+        window.PollEvents();
+        float w = float(window.ScreenWidth()), h = float(window.ScreenHeight());
+        events.SetScreenSize(w, h);
+        for (auto& root : scene.Roots()) {
+            std::vector<engine::SafeArea*> safe;
+            root->GetComponentsInChildren(safe);
+            for (auto* s : safe) s->Apply(window.SafeArea(), w, h);
+        }
+        // A debug window under the mouse keeps the press from the game.
+        static const std::vector<engine::PointerInput> none;
+        events.Process(ui.WantsPointer() ? none : window.Pointers());
+    });
     loop.SetRenderHook([&] {
+        float w = float(window.ScreenWidth()), h = float(window.ScreenHeight());
         renderer.RenderScene(scene, window.ScreenWidth(), window.ScreenHeight());
         renderer.BindPresentTarget();
+        engine::Vec2 mouse{-1, -1};
+        bool mouseDown = false;
+        for (auto& p : window.Pointers())
+            if (p.id == -1) {
+                mouse = p.position;
+                mouseDown = p.pressed;
+            }
+        ui.BeginFrame(w, h, engine::Time::UnscaledDeltaTime(), mouse, mouseDown);
+        if (opt.debugWindow) DebugWindow(renderer, frameMs);
+        ui.Render(scene, w, h);
         renderer.PresentToScreen();
     });
 
@@ -123,7 +297,9 @@ int main(int argc, char** argv) {
         last = now;
         auto t0 = Clock::now();
         loop.RunFrame(dt);
-        renderSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        double spent = std::chrono::duration<double>(Clock::now() - t0).count();
+        renderSeconds += spent;
+        frameMs = float(spent * 1000.0);
         ++frame;
         if (opt.frames && frame >= opt.frames) break;
         window.SwapBuffers();
@@ -137,7 +313,9 @@ int main(int argc, char** argv) {
         if (!renderer.ReadPresentPixels(px, w, h) || !engine::Texture2D::WritePng(opt.screenshot, w, h, px)) rc = 1;
         else engine::Log::InfoF("zorbatek: wrote {}", opt.screenshot);
     }
+    ui.Shutdown();
     renderer.Shutdown();
+    if (openal) openal->Close();
     window.Close();
     SDL_Quit();
     return rc;
