@@ -63,7 +63,7 @@ Vec3 ToLocalPoint(const engine::Mat4& toLocal, const Vec3& world) { return Vec3(
 }  // namespace
 
 void ManPart::Reflect(engine::FieldList& f) {
-    f("type", type);
+    f("partType", type);  // "type" names the component in template data
     f("rigidbody", rigidbody);
     f("meshRenderer", meshRenderer);
     f("anchor", anchor);
