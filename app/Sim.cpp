@@ -3,6 +3,7 @@
 // from its seed.
 #include "app/GaitLab.h"
 #include "app/Registry.h"
+#include "app/SimContent.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -221,6 +222,8 @@ int main(int argc, char** argv) {
     engine::Scene scene("Main");
     engine::Scene::SetActive(&scene);
     engine::FrameLoop loop(scene);
+    app::SimDriver driver;
+    loop.SetDriver(&driver);
 
     const std::string contentPath = o.templatePath.empty() ? kDefaultContent : o.templatePath;
     auto content = engine::Resources::Load<engine::Template>(contentPath);

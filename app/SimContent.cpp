@@ -7,6 +7,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics/Physics.h"
 
 namespace app {
 
@@ -33,9 +34,20 @@ engine::Routine CoBlink(engine::Transform* t, float interval) {
 
 void Beacon::Start() { StartRoutine(CoBlink(GetTransform(), interval > 0.01f ? interval : 0.01f)); }
 
+void ImpactReporter::Reflect(engine::FieldList& f) { f("minSpeed", minSpeed); }
+
+void ImpactReporter::OnCollisionEnter(const engine::Collision& collision) {
+    float speed = glm::length(collision.relativeVelocity);
+    if (speed < minSpeed || !collision.gameObject) return;
+    engine::Log::InfoF("{} hit {} at {:.2f} m/s", GetGameObject()->Name(), collision.gameObject->Name(), speed);
+}
+
+void SimDriver::DriverFixedUpdate() { engine::Physics::Simulate(engine::Time::FixedDeltaTime()); }
+
 void RegisterSimContent() {
     engine::ComponentRegistry::Register<Drifter>();
     engine::ComponentRegistry::Register<Beacon>();
+    engine::ComponentRegistry::Register<ImpactReporter>();
 }
 
 }  // namespace app
