@@ -55,6 +55,7 @@ struct Options {
     float push = 0;
     std::uint64_t seed = 1;
     bool json = false;
+    std::string resources;
 };
 
 void Usage(FILE* to) {
@@ -70,6 +71,7 @@ void Usage(FILE* to) {
                  "  --turn-every T    turn the look target by 90 degrees every T seconds\n"
                  "  --push N          sideways impulse N on every part every 5 s, then 0.5 s limp\n"
                  "  --seed N          seed of the run (default 1)\n"
+                 "  --resources DIR   an extra resource root searched first (tuning variants)\n"
                  "  --json            one JSON object per line, the summary last\n");
 }
 
@@ -119,6 +121,10 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             ok = ParseNumber(value(), o.turnEvery) && o.turnEvery >= 0;
         } else if (a == "--push") {
             ok = ParseNumber(value(), o.push) && o.push >= 0;
+        } else if (a == "--resources") {
+            const char* v = value();
+            ok = v && *v;
+            if (ok) o.resources = v;
         } else if (a == "--seed") {
             ok = ParseNumber(value(), o.seed);
         } else {
@@ -234,6 +240,7 @@ int RunGaitLab(int argc, char** argv) {
         ~Unsubscribe() { engine::Log::Unsubscribe(id); }
     } unsubscribe{subscription};
 
+    if (!o.resources.empty()) engine::Resources::AddRootFront(o.resources);
     engine::Random::InitState(o.seed);
     engine::Time::Reset();
     engine::Time::SetFixedDeltaTime(kStep);

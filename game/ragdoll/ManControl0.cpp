@@ -169,6 +169,12 @@ const ManControl0::JointInfo* ManControl0::FindJointInfo(const ManPart* part) co
     return nullptr;
 }
 
+const PidControllerQ& ManControl0::Controller(int index) const {
+    const PidControllerQ* all[9] = {&shoulderLPid, &shoulderRPid, &elbowLPid, &elbowRPid, &hipsLPid,
+                                    &hipsRPid,     &kneeLPid,     &kneeRPid,  &chestPid};
+    return *all[(index >= 0 && index < 9) ? index : 8];
+}
+
 void ManControl0::ResetControllers() {
     for (PidControllerQ* pid : {&shoulderLPid, &shoulderRPid, &elbowLPid, &elbowRPid, &hipsLPid, &hipsRPid, &kneeLPid,
                                 &kneeRPid, &chestPid})

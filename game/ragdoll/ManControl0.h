@@ -228,6 +228,9 @@ public:
     float PrevEnergy() const { return prevEnegry; }
     /// The joint rest data of a part, or null when it has none.
     const JointInfo* FindJointInfo(const ManPart* part) const;
+    /// The nine rotation controllers in reset order: shoulders L, R, elbows L, R, hips L, R,
+    /// knees L, R, chest (index 0..8; others give the chest's).
+    const PidControllerQ& Controller(int index) const;
     /// The gimmicks waiting for this step's report.
     const std::vector<CollisionGimmickInfo>& PendingGimmicks() const { return collisionGimmickInfos; }
 

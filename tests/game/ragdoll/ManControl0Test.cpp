@@ -1,0 +1,261 @@
+// The joint controller: pivot-foot choice, reset on a motion change, gimmick reports, the
+// blow-up guard, grounding, contact relaying and the joint table.
+#include "RagdollFixture.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collision.h"
+#include "game/ragdoll/IGimmickHitReceiver.h"
+
+#include <stdexcept>
+
+using game::ManControl;
+using game::ManPart;
+using Motion = game::ManControl::Motion;
+using namespace ragdoll_test;
+
+namespace {
+
+class TestGimmick final : public engine::Component, public game::IGimmickHitReceiver {
+    ZB_COMPONENT(TestGimmick)
+public:
+    void OnHitMan(game::ManControl& attacker, const engine::Vec3& velocity) override {
+        hits.push_back(velocity);
+        lastAttacker = &attacker;
+    }
+    std::vector<engine::Vec3> hits;
+    game::ManControl* lastAttacker = nullptr;
+};
+
+class Owner final : public engine::Component, public game::IManPartEventReceiver {
+    ZB_COMPONENT(Owner)
+public:
+    void OnCollisionEnterPart(ManPart&, const engine::Collision&) override { ++collisions; }
+    void OnTriggerEnterPart(ManPart&, engine::Collider&) override { ++triggerEnters; }
+    void OnTriggerExitPart(ManPart&, engine::Collider&) override { ++triggerExits; }
+    void OnHitGround(ManPart&, const engine::Collision&) override { ++hardLandings; }
+    int collisions = 0, triggerEnters = 0, triggerExits = 0, hardLandings = 0;
+};
+
+void SetFootSpeed(ManPart* foot, float forward) {
+    if (foot) foot->Rigidbody()->SetVelocity({0, 0, forward});
+}
+
+}  // namespace
+
+// Pivot choice on a symmetric body at rest: the feet differ only by their forward speed (the
+// velocity factor 1 turns it into score), so each case sets scoreL - scoreR exactly.
+TEST_F(RagdollTest, PivotFootHysteresis) {
+    AddGround();
+    AddCharacter();
+    control->UpdateCenterOfMass();
+    control->SetGroundPosY(0);
+    struct Case {
+        bool prevLeft;
+        float speedL, speedR;  // forward speed of each foot, m/s
+        bool left;
+    } cases[] = {
+        {true, 0.0f, 0.0f, true},     // equal: stay
+        {false, 0.0f, 0.0f, false},   // equal: stay
+        {true, 0.09f, 0.0f, true},    // left worse, but within the threshold: stay
+        {true, 0.11f, 0.0f, false},   // left worse by more: switch
+        {false, 0.0f, 0.09f, false},  // left better, but within the threshold: stay
+        {false, 0.0f, 0.11f, true},   // left better by more: switch
+    };
+    for (const Case& c : cases) {
+        SetFootSpeed(Parts().LegL(), c.speedL);
+        SetFootSpeed(Parts().LegR(), c.speedR);
+        control->SetPrevState(c.prevLeft, true, true);
+        EXPECT_EQ(control->CalcPivotFoot(1.0f, 0.1f), c.left) << c.prevLeft << " " << c.speedL << " " << c.speedR;
+    }
+}
+
+// A missing leg lets its thigh stand in (its end, the knee, is far above the ground: a worse
+// score); with neither, that side carries the penalty and the other foot is the pivot.
+TEST_F(RagdollTest, PivotFootWithMissingLegs) {
+    AddGround();
+    AddCharacter();
+    control->UpdateCenterOfMass();
+    control->SetGroundPosY(0);
+    engine::DestroyImmediate(Parts().LegL()->GetGameObject());
+    control->SetPrevState(true, true, true);
+    EXPECT_FALSE(control->CalcPivotFoot(0, 0.05f));
+    control->SetPrevState(false, true, true);
+    EXPECT_FALSE(control->CalcPivotFoot(0, 0.05f));
+    // The thigh's knee would win were the other foot lifted higher still.
+    Parts().LegR()->GetTransform()->Translate({0, 1.0f, 0});
+    EXPECT_TRUE(control->CalcPivotFoot(0, 0.05f));
+    engine::DestroyImmediate(Parts().ThighL()->GetGameObject());
+    control->SetPrevState(true, true, true);
+    EXPECT_FALSE(control->CalcPivotFoot(0, 0.05f));
+    EXPECT_FALSE(control->CalcPivotFoot(0, 1e8f));  // the penalty beats any threshold below it
+}
+
+// Sprint to Idle: all nine controllers start over before the first Idle torque, with the Idle
+// gains: the integral then holds this step's half-step error only.
+TEST_F(RagdollTest, MotionChangeResetsTheControllers) {
+    AddGround();
+    AddCharacter();
+    const engine::Vec3 look{0, 0, 10};
+    for (int i = 0; i < 30; ++i) {
+        control->ManualFixedUpdate(dt, Motion::Sprint, look, 1);
+        Step();
+    }
+    EXPECT_FLOAT_EQ(control->Controller(6).Settings().kp, control->sprintSettings.kneePid.kp);
+    control->ManualFixedUpdate(dt, Motion::Idle, look, 1);
+    for (int i = 0; i < 9; ++i) {
+        const auto& pid = control->Controller(i);
+        const engine::Vec3 expected = pid.PrevError().inner * (0.5f * dt);
+        EXPECT_NEAR(glm::length(pid.ErrorSum().inner - expected), 0.0f, 1e-7f) << "controller " << i;
+    }
+    EXPECT_FLOAT_EQ(control->Controller(6).Settings().kp, control->idleSettings.kneePid.kp);
+    EXPECT_FLOAT_EQ(control->Controller(8).Settings().kd, control->idleSettings.chestPid.kd);
+    EXPECT_EQ(control->PrevMotion(), Motion::Idle);
+    // Going limp also resets (and keeps the gains).
+    control->ManualFixedUpdate(dt, Motion::None, look, 1);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(glm::length(control->Controller(i).ErrorSum().inner), 0.0f);
+    EXPECT_FALSE(control->PrevPivotFootIsLeft());
+}
+
+// Two contacts with one gimmick in a step give one report with the later velocity, after the
+// pose work of the next step; the report is not repeated.
+TEST_F(RagdollTest, OneGimmickReportPerStepWithTheLaterVelocity) {
+    engine::ComponentRegistry::Register<TestGimmick>();
+    AddGround();
+    AddCharacter();
+    engine::GameObject* gimmickObject = scene.CreateGameObject("Bomb");
+    auto* gimmick = gimmickObject->AddComponent<TestGimmick>();
+    engine::GameObject* child = scene.CreateGameObject("Fuse", gimmickObject->GetTransform());
+    engine::Collision a, b;
+    a.gameObject = child;  // the gimmick sits on an ancestor
+    a.relativeVelocity = {1, 0, 0};
+    b.gameObject = gimmickObject;
+    b.relativeVelocity = {0, 2, 0};
+    control->OnCollisionEnterPart(*Parts().Hips(), a);
+    control->OnCollisionEnterPart(*Parts().LegL(), b);
+    EXPECT_TRUE(gimmick->hits.empty());
+    control->ManualFixedUpdate(dt, Motion::Idle, {0, 0, 10}, 1);
+    ASSERT_EQ(gimmick->hits.size(), 1u);
+    EXPECT_EQ(gimmick->hits[0], engine::Vec3(0, 2, 0));
+    EXPECT_EQ(gimmick->lastAttacker, control);
+    control->ManualFixedUpdate(dt, Motion::Idle, {0, 0, 10}, 1);
+    EXPECT_EQ(gimmick->hits.size(), 1u);
+    // A gimmick destroyed before the report is skipped.
+    control->OnCollisionEnterPart(*Parts().Hips(), b);
+    engine::DestroyImmediate(gimmickObject);
+    control->ManualFixedUpdate(dt, Motion::Idle, {0, 0, 10}, 1);
+    EXPECT_TRUE(control->PendingGimmicks().empty());
+}
+
+// The first step compares with an energy of 0: a body that already holds more than the
+// threshold is frozen once, then runs on.
+TEST_F(RagdollTest, FirstStepBlowUpFreeze) {
+    AddGround();
+    AddCharacter();
+    control->settings.explosionThreshold = 100;  // below the body's potential energy (~600 J)
+    for (ManPart* p : man->EnumerateParts()) p->Rigidbody()->SetVelocity({0, 0, 1});
+    control->ManualFixedUpdate(dt, Motion::None, {0, 0, 10}, 1);
+    for (ManPart* p : man->EnumerateParts()) {
+        EXPECT_EQ(p->Rigidbody()->Velocity(), engine::math::Zero) << p->GetGameObject()->Name();
+        EXPECT_EQ(p->Rigidbody()->AngularVelocity(), engine::math::Zero);
+        EXPECT_NEAR(p->Rigidbody()->MaxAngularVelocity(), 62.831856f, 1e-4f);
+    }
+    EXPECT_GT(control->PrevEnergy(), 100.0f);
+    for (ManPart* p : man->EnumerateParts()) p->Rigidbody()->SetVelocity({0, 0, 1});
+    control->ManualFixedUpdate(dt, Motion::None, {0, 0, 10}, 1);
+    EXPECT_NEAR(Parts().Hips()->Rigidbody()->Velocity().z, 0.99f, 1e-4f);  // damped, not frozen
+}
+
+// Without ground under the hips the feet never count as standing, however close they are.
+TEST_F(RagdollTest, NoGroundingWithoutDetectedGround) {
+    AddCharacter();  // no ground at all: the feet stand at y = 0 in the air
+    control->ManualFixedUpdate(dt, Motion::Idle, {0, 0, 10}, 1);
+    EXPECT_FALSE(control->IsDetectingGround());
+    EXPECT_FALSE(control->IsGrounding());
+    EXPECT_FALSE(control->IsGroundingL() || control->IsGroundingR());
+
+    // A ground that is not marked as such does not count either.
+    engine::GameObject* slab = scene.CreateGameObject("Slab");
+    slab->GetTransform()->SetPosition({0, -0.5f, 0});
+    slab->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+    control->UpdateGrounding();
+    EXPECT_FALSE(control->IsDetectingGround());
+
+    slab->AddComponent<game::Ground>();
+    control->UpdateGrounding();
+    EXPECT_TRUE(control->IsDetectingGround());
+    EXPECT_NEAR(control->GroundPosY(), 0.0f, 0.02f);
+    EXPECT_TRUE(control->IsGroundingL() && control->IsGroundingR());
+}
+
+TEST_F(RagdollTest, ContactsAreRelayedAndHardGroundHitsReported) {
+    engine::ComponentRegistry::Register<Owner>();
+    engine::GameObject* ground = AddGround();
+    AddCharacter("Players/Player0", false);
+    auto* owner = root->AddComponent<Owner>();
+    control->ManualStart(owner, false);
+    EXPECT_EQ(Parts().TriggerCollider()->GetGameObject()->Layer(), engine::Layers::Default);
+    engine::Collision soft, hard;
+    soft.gameObject = hard.gameObject = ground;
+    soft.relativeVelocity = {0, 3.5f, 0};  // 12.25 < 12.5
+    hard.relativeVelocity = {0, 3.6f, 0};
+    Parts().Head()->OnCollisionEnter(soft);
+    Parts().Head()->OnCollisionEnter(hard);
+    EXPECT_EQ(owner->collisions, 2);
+    EXPECT_EQ(owner->hardLandings, 1);
+
+    auto* groundCollider = ground->GetComponent<engine::BoxCollider>();
+    Parts().LegL()->OnTriggerEnter(*groundCollider);
+    Parts().Hips()->OnTriggerEnter(*groundCollider);  // not a foot: not a standing ground
+    ASSERT_EQ(control->CollisionGrounds().size(), 1u);
+    Parts().LegR()->OnTriggerEnter(*groundCollider);
+    EXPECT_EQ(control->CollisionGrounds().size(), 1u);  // the same ground once
+    Parts().LegL()->OnTriggerExit(*groundCollider);
+    Parts().LegR()->OnTriggerExit(*groundCollider);
+    EXPECT_TRUE(control->CollisionGrounds().empty());
+    EXPECT_EQ(owner->triggerEnters, 3);
+    EXPECT_EQ(owner->triggerExits, 2);
+
+    // A destroyed owner is no longer called.
+    engine::DestroyImmediate(owner);
+    Parts().Head()->OnCollisionEnter(hard);
+}
+
+TEST_F(RagdollTest, JointTableAndUnknownParts) {
+    AddCharacter();
+    const auto* knee = control->FindJointInfo(Parts().LegL());
+    ASSERT_TRUE(knee);
+    EXPECT_EQ(knee->parent.Get(), Parts().ThighL());
+    EXPECT_EQ(knee->defaultRotationAngle, 0.0f);
+    EXPECT_EQ(knee->rotationAxisInParentLocal, engine::Vec3(-1, 0, 0));
+    const auto* elbow = control->FindJointInfo(Parts().ForearmR());
+    ASSERT_TRUE(elbow);
+    EXPECT_EQ(elbow->rotationAxisInParentLocal, engine::Vec3(1, 0, 0));
+    EXPECT_EQ(control->FindJointInfo(Parts().UpperArmL())->defaultRotationAngle, 180.0f);
+    EXPECT_EQ(control->FindJointInfo(Parts().Hips()), nullptr);
+
+    engine::LogCapture log;
+    game::PidControllerQ pid(game::PidSettings{1, 0, 0});
+    control->UpdateJointPid(dt, Parts().Hips(), pid, 0, 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "知らないパーツ"));
+
+    EXPECT_THROW(control->GetMotionSettings(Motion::None), std::out_of_range);
+    EXPECT_THROW(control->GetMotionSettings(static_cast<Motion>(7)), std::out_of_range);
+    // Inside a step an unknown motion is logged and treated as limp, never thrown.
+    control->ManualFixedUpdate(dt, static_cast<Motion>(7), {0, 0, 10}, 1);
+    EXPECT_EQ(control->PrevMotion(), Motion::None);
+}
+
+// Idle on flat ground: the body stands, grounded on both feet, facing the look target.
+TEST_F(RagdollTest, IdleStandsOnTheGround) {
+    AddGround();
+    AddCharacter();
+    const float standing = control->Position().y;
+    for (int i = 0; i < 240; ++i) {
+        control->ManualFixedUpdate(dt, Motion::Idle, {0, 1, 10}, 1);
+        Step();
+    }
+    EXPECT_GT(control->Position().y, 0.9f * standing);
+    EXPECT_TRUE(control->IsGrounding());
+    EXPECT_LT(engine::math::Angle(engine::math::HorizontalDirection(control->Forward()), engine::math::Forward), 5.0f);
+    EXPECT_NEAR(control->Mass(), 67.6f, 0.01f);
+}

@@ -1,0 +1,158 @@
+// Plane cuts of body parts: which side stays on the body, what leaves with the piece, the volume
+// threshold and the cooldown.
+#include "RagdollFixture.h"
+
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/MeshCollider.h"
+#include "game/ragdoll/ManPart.h"
+
+using game::ManPart;
+using PT = game::ManPart::PartType;
+using namespace ragdoll_test;
+
+namespace {
+
+bool PieceHolds(const ManPart& piece, PT type) {
+    std::vector<ManPart*> parts;
+    piece.GetGameObject()->GetComponentsInChildren<ManPart>(parts, true);
+    for (ManPart* p : parts)
+        if (p->Type() == type) return true;
+    return false;
+}
+
+}  // namespace
+
+class ManPartCut : public RagdollTest, public ::testing::WithParamInterface<bool> {};
+
+// Through the middle of the hips: the head's side stays although the hips' own anchor (at their
+// bottom) lies across the plane; the legs go with the piece. Either plane orientation.
+TEST_P(ManPartCut, HipsKeepTheHeadSide) {
+    AddCharacter();
+    ManPart* hips = Parts().Hips();
+    ASSERT_TRUE(hips->TryCut(Horizontal(1.12f, GetParam())));
+
+    EXPECT_TRUE(Parts().Hips() && Parts().Head() && Parts().UpperArmL() && Parts().ForearmR());
+    EXPECT_FALSE(Parts().ThighL() || Parts().ThighR() || Parts().LegL() || Parts().LegR());
+    EXPECT_TRUE(control->IsDead());  // both legs gone
+    float lo, hi;
+    MeshYRange(*hips, lo, hi);
+    EXPECT_GT(lo, -0.01f);  // only the upper half is left
+    EXPECT_EQ(hips->meshRenderer->SubMeshCount(), 2);
+
+    ASSERT_EQ(keeper->pieces.size(), 1u);
+    ManPart* piece = keeper->pieces[0].Get();
+    ASSERT_TRUE(piece);
+    EXPECT_TRUE(piece->isDead);
+    EXPECT_EQ(piece->Receiver(), nullptr);
+    EXPECT_EQ(piece->GetTransform()->Parent(), level->GetTransform());
+    EXPECT_TRUE(PieceHolds(*piece, PT::ThighL) && PieceHolds(*piece, PT::LegR));
+    EXPECT_FALSE(PieceHolds(*piece, PT::Head) || PieceHolds(*piece, PT::UpperArmL));
+    MeshYRange(*piece, lo, hi);
+    EXPECT_LT(hi, 0.01f);
+    EXPECT_EQ(piece->GetGameObject()->GetComponent<engine::CharacterJoint>(), nullptr);
+}
+
+// Through the head: the neck side (the head's anchor) stays on the body.
+TEST_P(ManPartCut, HeadKeepsTheNeckSide) {
+    AddCharacter();
+    ManPart* head = Parts().Head();
+    ASSERT_TRUE(head->TryCut(Horizontal(1.58f, GetParam())));
+    EXPECT_EQ(Parts().Head(), head);
+    EXPECT_FALSE(control->IsDead());
+    float lo, hi;
+    MeshYRange(*head, lo, hi);
+    EXPECT_LT(hi, 0.185f);  // local: the plane sits 0.18 above the neck
+    ASSERT_EQ(keeper->pieces.size(), 1u);
+    MeshYRange(*keeper->pieces[0], lo, hi);
+    EXPECT_GT(lo, 0.175f);
+}
+
+// Through a thigh: the hip side stays; the lower leg is destroyed on the body and lives on,
+// dead, in the piece.
+TEST_P(ManPartCut, ThighKeepsTheHipSideAndTheLegLeavesWithThePiece) {
+    AddCharacter();
+    ManPart* thigh = Parts().ThighL();
+    ASSERT_TRUE(thigh->TryCut(Horizontal(0.65f, GetParam())));
+    EXPECT_EQ(Parts().ThighL(), thigh);
+    EXPECT_EQ(Parts().LegL(), nullptr);
+    EXPECT_TRUE(Parts().LegR());
+    EXPECT_FALSE(control->IsDead());
+    ASSERT_EQ(keeper->pieces.size(), 1u);
+    ManPart* piece = keeper->pieces[0].Get();
+    ASSERT_TRUE(PieceHolds(*piece, PT::LegL));
+    std::vector<ManPart*> inPiece;
+    piece->GetGameObject()->GetComponentsInChildren<ManPart>(inPiece, true);
+    for (ManPart* p : inPiece) {
+        EXPECT_TRUE(p->isDead);
+        EXPECT_EQ(p->Receiver(), nullptr);
+    }
+    // The body's part is now a hull of its half.
+    EXPECT_TRUE(thigh->GetGameObject()->GetComponent<engine::MeshCollider>());
+    EXPECT_EQ(thigh->GetGameObject()->GetComponent<engine::CapsuleCollider>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPlaneOrientations, ManPartCut, ::testing::Bool());
+
+// A plane that shaves off less than the volume threshold changes nothing and leaves no clone.
+TEST_F(RagdollTest, CutUnderTheVolumeThresholdChangesNothing) {
+    AddCharacter();
+    ManPart* thigh = Parts().ThighL();
+    auto meshBefore = thigh->meshRenderer->SharedMesh();
+    const int objectsBefore = scene.ObjectCount();
+    EXPECT_FALSE(thigh->TryCut(Horizontal(0.442f)));  // 2 mm off the knee end
+    EXPECT_EQ(thigh->meshRenderer->SharedMesh(), meshBefore);
+    EXPECT_TRUE(Parts().LegL());
+    EXPECT_TRUE(keeper->pieces.empty());
+    EXPECT_EQ(scene.ObjectCount(), objectsBefore);
+    EXPECT_TRUE(thigh->GetGameObject()->GetComponent<engine::CapsuleCollider>());
+    // A plane that misses the part altogether: the same.
+    EXPECT_FALSE(thigh->TryCut(Horizontal(3.0f)));
+    EXPECT_EQ(scene.ObjectCount(), objectsBefore);
+}
+
+// After a cut the part is immune for cutInterval, counted down by physics steps; with an
+// interval of 0 the next cut goes through at once.
+TEST_F(RagdollTest, CutCooldown) {
+    AddCharacter();
+    ManPart* thigh = Parts().ThighL();
+    thigh->cutInterval = 0.1f;
+    thigh->Cut(Horizontal(0.60f));
+    ASSERT_EQ(keeper->pieces.size(), 1u);
+    EXPECT_FLOAT_EQ(thigh->cutCountDown, 0.1f);
+    thigh->Cut(Horizontal(0.75f));
+    EXPECT_EQ(keeper->pieces.size(), 1u);
+    for (int i = 0; i < 13; ++i) thigh->ManualFixedUpdate(dt);
+    thigh->Cut(Horizontal(0.75f));
+    EXPECT_EQ(keeper->pieces.size(), 2u);
+
+    ManPart* arm = Parts().UpperArmL();
+    arm->cutInterval = 0;
+    arm->Cut(Horizontal(1.15f));
+    arm->Cut(Horizontal(1.25f));
+    EXPECT_EQ(keeper->pieces.size(), 4u);
+}
+
+TEST_F(RagdollTest, CalcVolumeOfBoxAndEmptyMesh) {
+    engine::Mesh box = engine::MeshPrimitives::Box({1, 2, 3});
+    EXPECT_NEAR(ManPart::CalcVolume(box, {1, 1, 1}), 6.0f, 1e-4f);
+    EXPECT_NEAR(ManPart::CalcVolume(box, {2, 1, 0.5f}), 6.0f, 1e-4f);
+    EXPECT_NEAR(ManPart::CalcVolume(box, {2, 2, 2}), 48.0f, 1e-3f);
+    EXPECT_EQ(ManPart::CalcVolume(engine::Mesh(), {1, 1, 1}), 0.0f);
+}
+
+// A world plane seen from a moved, turned and scaled frame keeps its points on it.
+TEST_F(RagdollTest, CalcLocalPlaneKeepsThePlanesPoints) {
+    const engine::Mat4 toWorld = engine::math::TRS({1, 2, 3}, engine::math::AngleAxis(40, {0, 1, 1}), {2, 1, 0.5f});
+    const engine::Mat4 toLocal = glm::inverse(toWorld);
+    const game::Plane world = game::Plane::FromNormalAndPoint({0.3f, 1, -0.2f}, {0.5f, 1.5f, -1});
+    const game::Plane local = ManPart::CalcLocalPlane(toLocal, world);
+    EXPECT_NEAR(glm::length(local.normal), 1.0f, 1e-5f);
+    for (engine::Vec3 p : {engine::Vec3(0.5f, 1.5f, -1), engine::Vec3(0.5f, 1.5f, -1) + glm::cross(world.normal, engine::Vec3(1, 0, 0))}) {
+        const engine::Vec3 q(toLocal * engine::Vec4(p, 1));
+        EXPECT_NEAR(local.GetDistanceToPoint(q), 0.0f, 1e-4f);
+    }
+    // The front stays the front.
+    const engine::Vec3 above = engine::Vec3(0.5f, 1.5f, -1) + world.normal;
+    EXPECT_GT(local.GetDistanceToPoint(engine::Vec3(toLocal * engine::Vec4(above, 1))), 0.0f);
+}
