@@ -3,6 +3,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -527,6 +529,8 @@ void RegisterUiTypes() {
     ComponentRegistry::Register<RectMask>();
     ComponentRegistry::Register<SafeArea>();
     ComponentRegistry::Register<GraphicRaycaster>();
+    ComponentRegistry::Register<Animator>();
+    Resources::RegisterAssetType<AnimationClip>("AnimationClip");
 }
 
 }  // namespace engine
