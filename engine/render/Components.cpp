@@ -12,6 +12,8 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/physics/DebugShape.h"
+#include "engine/resources/Material.h"
 #include "engine/resources/Resources.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -197,12 +199,54 @@ void DebugDraw::WireCapsule(const Vec3& c, const Quat& r, float radius, float he
     for (const Vec3& s : {x, -x, z, -z}) DrawLine(top + s * radius, bottom + s * radius, color);
 }
 
+void DebugDraw::WireShape(const DebugShape& s, const Vec4& color) {
+    if (!enabled_) return;
+    switch (s.type) {
+        case DebugShape::Type::Box: WireBox(s.position, s.rotation, s.halfExtents * 2.0f, color); break;
+        case DebugShape::Type::Sphere: WireSphere(s.position, s.radius, color); break;
+        case DebugShape::Type::Capsule:
+            WireCapsule(s.position, s.rotation, s.radius, s.cylinderHeight + 2 * s.radius, color);
+            break;
+        case DebugShape::Type::ConvexHull: {
+            // The hull's faces are not listed; a small cross per point shows its outline well enough.
+            const float k = 0.04f;
+            for (const Vec3& v : s.vertices) {
+                Vec3 p = s.position + s.rotation * v;
+                DrawLine(p - Vec3(k, 0, 0), p + Vec3(k, 0, 0), color);
+                DrawLine(p - Vec3(0, k, 0), p + Vec3(0, k, 0), color);
+                DrawLine(p - Vec3(0, 0, k), p + Vec3(0, 0, k), color);
+            }
+            break;
+        }
+        case DebugShape::Type::TriangleMesh: {
+            const int n = int(s.vertices.size());
+            for (size_t i = 0; i + 2 < s.indices.size(); i += 3) {
+                int c[3] = {s.indices[i], s.indices[i + 1], s.indices[i + 2]};
+                if (c[0] < 0 || c[1] < 0 || c[2] < 0 || c[0] >= n || c[1] >= n || c[2] >= n) continue;
+                for (int e = 0; e < 3; ++e)
+                    DrawLine(s.position + s.rotation * s.vertices[size_t(c[e])],
+                             s.position + s.rotation * s.vertices[size_t(c[(e + 1) % 3])], color);
+            }
+            break;
+        }
+    }
+}
+
+Vec4 DebugDraw::ShapeColor(const DebugShape& s) {
+    if (s.isTrigger) return {1.0f, 0.85f, 0.2f, 1};
+    if (s.isStatic) return {0.55f, 0.65f, 0.85f, 1};
+    if (s.isSleeping) return {0.2f, 0.55f, 0.3f, 1};
+    return {0.2f, 1.0f, 0.3f, 1};
+}
+
 void RegisterRenderTypes() {
     ComponentRegistry::Register<MeshFilter>();
     ComponentRegistry::Register<MeshRenderer>();
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<Light>();
     ComponentRegistry::Register<TrailRenderer>();
+    // Lets Resources::LoadAny and the asset checks load a material by its "$type".
+    Resources::RegisterAssetType<Material>("Material");
 }
 
 }  // namespace engine

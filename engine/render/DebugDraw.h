@@ -7,6 +7,8 @@
 
 namespace engine {
 
+struct DebugShape;
+
 /// Queue of world-space debug lines.
 class DebugDraw {
 public:
@@ -26,6 +28,12 @@ public:
     static void WireSphere(const Vec3& center, float radius, const Vec4& color);
     /// Capsule along the pose's y axis of total height (end caps included).
     static void WireCapsule(const Vec3& center, const Quat& rotation, float radius, float height, const Vec4& color);
+    /// One collider shape as the physics world reports it (world pose): boxes, spheres and
+    /// capsules as wire shapes, meshes by their edges, hulls by a cross at each point.
+    static void WireShape(const DebugShape& shape, const Vec4& color);
+    /// The colour debug drawing gives a shape: triggers yellow, static grey-blue, moving
+    /// bodies green, sleeping ones dim green.
+    static Vec4 ShapeColor(const DebugShape& shape);
 
     /// The queued lines.
     static const std::vector<Line>& Lines() { return lines_; }

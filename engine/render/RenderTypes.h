@@ -3,7 +3,8 @@
 
 namespace engine {
 
-/// Register MeshFilter, MeshRenderer, Camera, Light and TrailRenderer. Idempotent.
+/// Register MeshFilter, MeshRenderer, Camera, Light and TrailRenderer with the component
+/// registry, and Material as the asset type "Material". Idempotent.
 void RegisterRenderTypes();
 
 }  // namespace engine
