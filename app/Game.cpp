@@ -9,12 +9,16 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRenderer.h"
 #include "game/player/FullScreenInputHandler.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/window/Window.h"
@@ -29,6 +33,7 @@
 #include <SDL2/SDL.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -82,43 +87,49 @@ bool Parse(int argc, char** argv, Options& o) {
     return true;
 }
 
-/// Runs the demo scene until the game driver exists: bodies fall onto the ground (a stand-in
-/// until physics lands), the figure follows the steering pointer, the button toggles its trail.
+/// Runs the demo scene until the game driver exists: the scene's physics world is stepped once
+/// per fixed step, balls drop every few seconds, the pointer drags the figure's kinematic hips
+/// (the jointed limbs follow), the button toggles its trail and replays the banner's intro.
 class DemoDriver : public engine::FrameDriver {
 public:
     DemoDriver(engine::Scene& scene, engine::IAudioBackend& audio) : scene_(scene), audio_(audio) {}
 
     void DriverStart() override {
         using namespace engine;
-        if (GameObject* bodies = scene_.Find("Bodies"))
-            for (int i = 0; i < bodies->GetTransform()->ChildCount(); ++i) bodies_.push_back({bodies->GetTransform()->GetChild(i), Vec3(0)});
-        if (GameObject* f = scene_.Find("Figure")) figure_ = f->GetTransform();
+        if (GameObject* h = scene_.Find("Hips")) {
+            hips_ = h->GetTransform();
+            target_ = hips_->Position();
+        }
         if (GameObject* t = scene_.Find("Trail")) trail_ = t->GetComponent<TrailRenderer>();
         if (GameObject* i = scene_.Find("Input")) input_ = i->GetComponent<game::FullScreenInputHandler>();
+        if (GameObject* b = scene_.Find("Banner")) banner_ = b->GetComponent<Animator>();
+        ball_ = Resources::Load<Template>("Demo/Ball");
+        PlayIntro();
         click_ = audio_.CreateSource();
         clipRequest_ = audio_.LoadClipAsync("Demo/Sounds/Click");
         if (GameObject* b = scene_.Find("TrailButton"))
             if (auto* button = b->GetComponent<Button>())
                 button->OnClick().AddListener([this] {
                     if (trail_) trail_->emitting = !trail_->emitting;
+                    PlayIntro();
                     if (click_->Clip()) click_->Play();
                 });
+        balls_.reserve(kMaxBalls);
     }
 
     void DriverFixedUpdate() override {
         using namespace engine;
         float dt = Time::FixedDeltaTime();
-        for (auto& [t, v] : bodies_) {
-            auto* f = t->GetGameObject()->GetComponent<MeshFilter>();
-            float half = f && f->SharedMesh() ? f->SharedMesh()->Bounds().extents.y : 0.5f;
-            v.y -= 9.81f * dt;
-            Vec3 p = t->Position() + v * dt;
-            if (p.y < half) {
-                p.y = half;
-                v.y = -v.y * 0.35f;
-            }
-            t->SetPosition(p);
+        if (hips_) {
+            // The hips are kinematic: they go where the pointer says, at a runner's pace, and
+            // the joints drag the limbs after them.
+            Vec3 p = hips_->Position();
+            Vec3 d = target_ - p;
+            float step = kHipsSpeed * dt, len = glm::length(d);
+            hips_->SetPosition(len <= step ? target_ : p + d * (step / len));
         }
+        DropBalls(dt);
+        if (PhysicsWorld* world = PhysicsWorld::Of(&scene_)) world->Simulate(dt);
     }
 
     void DriverUpdate() override {
@@ -127,18 +138,24 @@ public:
             click_->SetClip(std::dynamic_pointer_cast<AudioClip>(clipRequest_->Asset()));
             clipRequest_.reset();
         }
-        if (!input_ || !figure_) return;
-        // The pointer with the smallest id steers, as in the game.
-        auto pointers = input_->GetPointers();
-        if (!pointers.empty() && pointers.front()->Down()) {
-            Vec2 size = input_->ScreenSize();
-            float unit = std::min(size.x, size.y);
-            float dx = unit > 0 ? pointers.front()->ScreenPositionDelta().x / unit : 0.0f;
-            Vec3 p = figure_->Position();
-            p.x = glm::clamp(p.x + dx * 8.0f, -6.0f, 6.0f);
-            p.z += 4.0f * Time::DeltaTime();
-            if (p.z > 20) p.z = 0;
-            figure_->SetPosition(p);
+        if (banner_ && introPlaying_) {
+            // Stepped by hand in game time, as the cut-ins are.
+            banner_->SetSpeed(1);
+            banner_->Advance(Time::DeltaTime());
+            banner_->SetSpeed(0);
+            if (banner_->NormalizedTime() >= 1) introPlaying_ = false;
+        }
+        if (input_ && hips_) {
+            // The pointer with the smallest id steers, as in the game: sideways moves across,
+            // up and down move away and back.
+            auto pointers = input_->GetPointers();
+            if (!pointers.empty() && pointers.front()->Down()) {
+                Vec2 size = input_->ScreenSize();
+                float unit = std::min(size.x, size.y);
+                Vec2 delta = unit > 0 ? pointers.front()->ScreenPositionDelta() / unit : Vec2(0);
+                target_.x = glm::clamp(target_.x + delta.x * 8.0f, -6.0f, 6.0f);
+                target_.z = glm::clamp(target_.z + delta.y * 8.0f, -2.0f, 16.0f);
+            }
         }
         if (DebugDraw::Enabled()) DrawShapes();
     }
@@ -148,25 +165,52 @@ public:
     }
 
 private:
+    static constexpr int kMaxBalls = 10;
+    static constexpr float kBallInterval = 1.5f;
+    static constexpr float kHipsSpeed = 5.0f;
+
+    void PlayIntro() {
+        if (!banner_ || !banner_->HasState("Intro")) return;
+        banner_->SetSpeed(0);
+        banner_->Play("Intro", 0);
+        introPlaying_ = true;
+    }
+
+    void DropBalls(float dt) {
+        using namespace engine;
+        if (!ball_) return;
+        ballTimer_ -= dt;
+        if (ballTimer_ > 0) return;
+        ballTimer_ += kBallInterval;
+        // Oldest out first, so the scene never fills up.
+        balls_.erase(std::remove_if(balls_.begin(), balls_.end(), [](const Ref<GameObject>& b) { return !b; }), balls_.end());
+        if (int(balls_.size()) >= kMaxBalls) {
+            Destroy(balls_.front().Get());
+            balls_.erase(balls_.begin());
+        }
+        Vec3 at{Random::Range(-4.0f, 4.0f), 9.0f, Random::Range(1.0f, 10.0f)};
+        if (GameObject* b = Instantiate(*ball_, at, Quat(1, 0, 0, 0))) balls_.push_back(b);
+    }
+
     void DrawShapes() {
         using namespace engine;
-        std::vector<MeshFilter*> filters;
-        for (auto& root : scene_.Roots()) root->GetComponentsInChildren(filters);
-        const Vec4 green{0.2f, 1, 0.3f, 1};
-        for (MeshFilter* f : filters) {
-            Transform* t = f->GetTransform();
-            if (f->primitive == "Box") DebugDraw::WireBox(t->Position(), t->Rotation(), f->size, green);
-            else if (f->primitive == "Sphere") DebugDraw::WireSphere(t->Position(), f->radius, green);
-            else if (f->primitive == "Capsule") DebugDraw::WireCapsule(t->Position(), t->Rotation(), f->radius, f->height, green);
-        }
+        shapes_.clear();
+        if (PhysicsWorld* world = PhysicsWorld::Of(&scene_)) world->CollectDebugShapes(shapes_);
+        for (const DebugShape& s : shapes_) DebugDraw::WireShape(s, DebugDraw::ShapeColor(s));
     }
 
     engine::Scene& scene_;
     engine::IAudioBackend& audio_;
-    std::vector<std::pair<engine::Transform*, engine::Vec3>> bodies_;
-    engine::Transform* figure_ = nullptr;
+    engine::Transform* hips_ = nullptr;
+    engine::Vec3 target_{0, 0, 0};
     engine::TrailRenderer* trail_ = nullptr;
+    engine::Animator* banner_ = nullptr;
+    bool introPlaying_ = false;
     game::FullScreenInputHandler* input_ = nullptr;
+    std::shared_ptr<engine::Template> ball_;
+    std::vector<engine::Ref<engine::GameObject>> balls_;
+    float ballTimer_ = 0;
+    std::vector<engine::DebugShape> shapes_;
     std::unique_ptr<engine::IAudioSource> click_;
     std::shared_ptr<engine::AudioClipRequest> clipRequest_;
 };
@@ -206,8 +250,11 @@ int main(int argc, char** argv) {
     Options opt;
     if (!Parse(argc, argv, opt)) return 2;
     engine::Log::SetStderr(true, engine::LogLevel::Info);
+    // A fixed seed: the demo drops its balls in the same places every run (screenshots compare).
+    engine::Random::InitState(20240601);
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
+    engine::RegisterPhysicsComponents();
     engine::ComponentRegistry::Register<game::FullScreenInputHandler>();
 
     engine::Window window;
@@ -249,6 +296,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Instantiate(*demo);
+    if (auto figure = engine::Resources::Load<engine::Template>("Demo/Figure")) engine::Instantiate(*figure);
+    else engine::Log::Error("zorbatek: the demo figure \"Demo/Figure\" is missing or broken");
 
     engine::EventSystem events;
     engine::EventSystem::SetCurrent(&events);
