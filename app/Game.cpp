@@ -62,6 +62,14 @@ bool ParseInt(const char* s, int lo, int hi, int& out) {
     return true;
 }
 
+bool ParseFloat(const char* s, float lo, float hi, float& out) {
+    char* end = nullptr;
+    float v = std::strtof(s, &end);
+    if (!end || end == s || *end || !(v >= lo && v <= hi)) return false;
+    out = v;
+    return true;
+}
+
 bool Parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -76,7 +84,7 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (a == "--height" && (v = next()) && ParseInt(v, 64, 8192, o.height)) {}
         else if (a == "--msaa" && (v = next()) && ParseInt(v, 1, 8, o.msaa)) {}
         else if (a == "--cascades" && (v = next()) && ParseInt(v, 1, 2, o.cascades)) {}
-        else if (a == "--render-scale" && (v = next())) o.renderScale = std::strtof(v, nullptr);
+        else if (a == "--render-scale" && (v = next()) && ParseFloat(v, 0.1f, 2.0f, o.renderScale)) {}
         else {
             std::fprintf(stderr, "zorbatek: bad argument \"%s\"\nusage: zorbatek [--width W] [--height H] [--fullscreen] "
                                  "[--screenshot FILE --frames N] [--msaa N] [--render-scale S] [--cascades N] [--debug-shapes] [--debug]\n", a.c_str());

@@ -4,6 +4,8 @@
 
 #include "engine/core/Math.h"
 
+#include <cmath>
+
 namespace engine {
 
 /// Fog and ambient light of the scene being drawn.
@@ -21,9 +23,29 @@ public:
 /// The render pipeline's quality controls.
 class RenderQuality {
 public:
-    /// Fraction of the screen's pixels rendered (0.1 .. 2); the result is scaled to the screen.
+    /// Scale of each side of the rendered image against the screen (0.1 .. 2); the result is
+    /// scaled to the screen. A non-finite value leaves the scale as it is.
     static float RenderScale() { return renderScale_; }
-    static void SetRenderScale(float s) { renderScale_ = s < 0.1f ? 0.1f : (s > 2.0f ? 2.0f : s); }
+    static void SetRenderScale(float s) {
+        if (std::isfinite(s)) renderScale_ = s < 0.1f ? 0.1f : (s > 2.0f ? 2.0f : s);
+    }
+    /// Size of the scene image for a screen of w x h at the render scale: each side scaled and
+    /// rounded, at least 1, and both shrunk alike so that neither passes maxSide (the largest
+    /// render buffer the GPU takes).
+    static void ScaledSize(int w, int h, int maxSide, int& outW, int& outH) {
+        float fw = float(w > 0 ? w : 0) * renderScale_, fh = float(h > 0 ? h : 0) * renderScale_;
+        float big = fw > fh ? fw : fh;
+        if (maxSide > 0 && big > float(maxSide)) {
+            fw *= float(maxSide) / big;
+            fh *= float(maxSide) / big;
+        }
+        outW = int(fw + 0.5f);
+        outH = int(fh + 0.5f);
+        if (outW < 1) outW = 1;
+        if (outH < 1) outH = 1;
+        if (maxSide > 0 && outW > maxSide) outW = maxSide;
+        if (maxSide > 0 && outH > maxSide) outH = maxSide;
+    }
     /// Multisample count: 1, 2, 4 or 8; anything else becomes 1.
     static int MsaaSamples() { return msaa_; }
     static void SetMsaaSamples(int n) { msaa_ = (n == 2 || n == 4 || n == 8) ? n : 1; }

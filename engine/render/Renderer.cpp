@@ -777,8 +777,11 @@ void Renderer::RenderScene(Scene& scene, int screenW, int screenH) {
     ++I.frame;
     if (screenW <= 0 || screenH <= 0) return;
     I.Gather(scene);
-    int sw = std::max(1, int(float(screenW) * RenderQuality::RenderScale() + 0.5f));
-    int sh = std::max(1, int(float(screenH) * RenderQuality::RenderScale() + 0.5f));
+    // A render scale above 1 on a large window can ask for more than the GPU takes.
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSide);
+    int sw = 1, sh = 1;
+    RenderQuality::ScaledSize(screenW, screenH, int(maxSide), sw, sh);
     int msaa = RenderQuality::MsaaSamples();
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
