@@ -42,7 +42,8 @@ constexpr float kUprightTilt = 30.0f;          // degrees of trunk lean still co
 constexpr float kAlignDegrees = 15.0f;
 constexpr float kPushInterval = 5.0f;
 constexpr float kLimpSeconds = 0.5f;
-constexpr float kRecoveryHold = 0.25f;         // upright this long counts as recovered
+constexpr float kRecoveryHold = 0.25f;
+constexpr float kPushTail = 2.0f;              // no hit in the last seconds of a run         // upright this long counts as recovered
 constexpr float kSpeedWarmup = 2.0f;
 constexpr int kSpeedSampleSteps = 30;
 
@@ -301,7 +302,9 @@ int RunGaitLab(int argc, char** argv) {
         }
         const float yaw = 90.0f * static_cast<float>(heading);
         const Vec3 dir = engine::math::AngleAxis(yaw, engine::math::Up) * engine::math::Forward;
-        if (o.push > 0 && i > 0 && std::floor(t / kPushInterval + 1e-9) != std::floor((t - kStep) / kPushInterval + 1e-9)) {
+        // A hit too close to the end could not show its recovery, so none is dealt there.
+        const bool pushTime = i > 0 && std::floor(t / kPushInterval + 1e-9) != std::floor((t - kStep) / kPushInterval + 1e-9);
+        if (o.push > 0 && pushTime && t + kPushTail <= o.seconds) {
             const Vec3 side = glm::cross(engine::math::Up, dir);
             control->AddForce(side * o.push, engine::Rigidbody::ForceMode::Impulse);
             limp = kLimpSeconds;

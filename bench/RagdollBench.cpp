@@ -1,0 +1,119 @@
+// Cost of the ragdoll controller on top of the physics: N humanoids (Players/Player0) standing or
+// running apart on one ground, stepped at 120 Hz. The baseline steps the physics alone with the
+// bodies limp; the others add one controller step per ragdoll and step. The difference per
+// ragdoll is the controller's share; ControllerOnly times the controller steps by themselves.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
+#include "game/ragdoll/Ground.h"
+#include "game/ragdoll/ManControl0.h"
+#include "game/ragdoll/RagdollTypes.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Motion = game::ManControl::Motion;
+constexpr float kStep = 1.0f / 120.0f;
+
+struct Field {
+    engine::Scene scene{"RagdollBench"};
+    std::vector<game::ManControl0*> controls;
+
+    explicit Field(int count) {
+        engine::Log::SetStderr(true, engine::LogLevel::Error);
+        engine::RegisterPhysicsComponents();
+        game::RegisterRagdollTypes();
+        engine::Physics::ResetSettings();
+        engine::Scene::SetActive(&scene);
+        engine::GameObject* ground = scene.CreateGameObject("Ground");
+        ground->GetTransform()->SetPosition({0, -0.5f, 0});
+        ground->AddComponent<engine::BoxCollider>()->SetSize({4000, 1, 4000});
+        ground->AddComponent<game::Ground>();
+        auto t = engine::Resources::Load<engine::Template>("Players/Player0");
+        for (int i = 0; t && i < count; ++i) {
+            engine::GameObject* root = engine::Instantiate(*t, {3.0f * static_cast<float>(i), 0, 0}, engine::math::Identity);
+            auto* c = root->GetComponent<game::ManControl0>();
+            c->ManualStart(nullptr, false);
+            controls.push_back(c);
+        }
+    }
+    ~Field() { engine::Scene::SetActive(nullptr); }
+    void Control(Motion motion) {
+        for (game::ManControl0* c : controls) {
+            const engine::Vec3 p = c->Position();
+            c->ManualFixedUpdate(kStep, motion, {p.x, 0, p.z + 10}, 1);
+        }
+    }
+    void Simulate() { engine::Physics::Simulate(kStep); }
+};
+
+void Report(benchmark::State& state, int count) {
+    state.counters["ragdolls"] = count;
+    state.counters["per_ragdoll"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_PhysicsOnly(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Field f(n);
+    for (auto _ : state) f.Simulate();
+    Report(state, n);
+}
+
+void BM_PhysicsAndControllerIdle(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Field f(n);
+    for (auto _ : state) {
+        f.Control(Motion::Idle);
+        f.Simulate();
+    }
+    Report(state, n);
+}
+
+void BM_PhysicsAndControllerSprint(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Field f(n);
+    for (auto _ : state) {
+        f.Control(Motion::Sprint);
+        f.Simulate();
+    }
+    Report(state, n);
+}
+
+// The controller steps alone, on bodies the physics advances between timed runs.
+void BM_ControllerOnly(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Field f(n);
+    for (auto _ : state) {
+        f.Control(Motion::Sprint);
+        state.PauseTiming();
+        f.Simulate();
+        state.ResumeTiming();
+    }
+    Report(state, n);
+}
+
+// The ground cast alone, the one query of a controller step.
+void BM_GroundCastOnly(benchmark::State& state) {
+    Field f(1);
+    for (auto _ : state) f.controls[0]->UpdateGrounding();
+    Report(state, 1);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GroundCastOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsOnly)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsAndControllerIdle)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsAndControllerSprint)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ControllerOnly)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

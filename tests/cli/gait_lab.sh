@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The gait lab: a short idle stand and sprint of Players/Player0 keep their footing, the summary
+# carries its keys, a seeded run repeats exactly, and bad options or content fail cleanly.
+set -euo pipefail
+sim=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+summary() { "$sim" gait --json "$@" | tail -n 1; }
+num() { sed -n "s/.*\"$1\":\([-0-9.e]*\).*/\1/p"; }
+
+idle=$(summary --character Players/Player0 --motion Idle --seconds 3 --seed 4)
+[[ $idle == '{"summary":'* ]] || fail "last line is not the summary: $idle"
+for key in upright_fraction falls drift_m mean_speed pivot_switches_per_s mean_heading_error_deg \
+           max_realign_s max_course_realign_s max_recovery_s; do
+  grep -q "\"$key\":" <<<"$idle" || fail "summary lacks $key: $idle"
+done
+[ "$(num falls <<<"$idle")" = 0 ] || fail "idle fell: $idle"
+[ "$(summary --character Players/Player0 --motion Idle --seconds 3 --seed 4)" = "$idle" ] || fail "same seed, different run"
+
+sprint=$(summary --character Players/Player0 --motion Sprint --seconds 4 --turn-every 2)
+[ "$(num falls <<<"$sprint")" = 0 ] || fail "sprint fell: $sprint"
+awk -v s="$(num pivot_switches_per_s <<<"$sprint")" 'BEGIN { exit !(s >= 2) }' || fail "no alternating gait: $sprint"
+awk -v v="$(num mean_speed <<<"$sprint")" 'BEGIN { exit !(v >= 3) }' || fail "sprint too slow: $sprint"
+
+set +e
+"$sim" gait --motion Walk >/dev/null 2>&1
+[ $? -eq 2 ] || fail "an unknown motion is a usage error"
+out=$("$sim" gait --json --character Players/NoSuchOne --seconds 1)
+rc=$?
+set -e
+[ $rc -eq 1 ] || fail "a missing character should fail with 1, got $rc"
+grep -q '"ok":false' <<<"$out" || fail "a missing character reports ok false: $out"
+echo ok
