@@ -9,6 +9,10 @@
 
 namespace engine {
 
+namespace {
+constexpr png_uint_32 kMaxPngSide = 8192;
+}
+
 Texture2D::Texture2D(int width, int height, std::vector<std::uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)) {}
 
@@ -44,8 +48,15 @@ bool Texture2D::DecodePng(const std::string& bytes, int& outW, int& outH, std::v
         outError = std::string("not a readable PNG: ") + image.message;
         return false;
     }
+    // A few bytes of header can claim gigabytes of pixels; no GPU takes such a texture anyway.
+    if (image.width > kMaxPngSide || image.height > kMaxPngSide) {
+        outError = "the image is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                   " pixels, more than " + std::to_string(kMaxPngSide) + " on a side";
+        png_image_free(&image);
+        return false;
+    }
     image.format = PNG_FORMAT_RGBA;
-    outRgba.assign(PNG_IMAGE_SIZE(image), 0);
+    outRgba.assign(size_t(image.width) * size_t(image.height) * 4, 0);
     if (!png_image_finish_read(&image, nullptr, outRgba.data(), 0, nullptr)) {
         outError = std::string("PNG decoding failed: ") + image.message;
         png_image_free(&image);

@@ -1,11 +1,16 @@
 // The GL-free parts of the renderer: render-scale sizing, trail points, and the debug lines of
 // the physics world's shapes.
+#include "engine/core/Log.h"
 #include "engine/physics/DebugShape.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TrailRenderer.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 using namespace engine;
 
@@ -59,6 +64,36 @@ TEST(TrailRenderer, DropsPointsByDistanceAndAgesThemOutEvenWhenNotEmitting) {
     EXPECT_EQ(trail.Points().size(), 1u);
     trail.Clear();
     EXPECT_TRUE(trail.Points().empty());
+}
+
+TEST(Texture2D, PngRoundTripsAndHugeHeadersAreRefusedBeforeAnyPixelIsAllocated) {
+    std::vector<std::uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40, 1, 2, 3, 4, 5, 6, 7, 8};
+    std::string file = testing::TempDir() + "/zb_roundtrip.png";
+    ASSERT_TRUE(Texture2D::WritePng(file, 3, 2, px));
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> back;
+    std::string error;
+    ASSERT_TRUE(Texture2D::DecodePng(bytes, w, h, back, error)) << error;
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(back, px);
+
+    // A valid header that claims 20000 x 20000 pixels (1.6 GB) and nothing else.
+    const std::string bomb("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x4e\x20\x00\x00\x4e\x20"
+                           "\x08\x06\x00\x00\x00\xe3\x70\x46\x39\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c\x63\x60\x40\x05"
+                           "\x00\x00\x10\x00\x01\x39\xbd\x8f\x65\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82", 68);
+    back.clear();
+    EXPECT_FALSE(Texture2D::DecodePng(bomb, w, h, back, error));
+    EXPECT_NE(error.find("20000 x 20000"), std::string::npos) << error;
+    EXPECT_TRUE(back.empty());
+    EXPECT_FALSE(Texture2D::DecodePng("not a png", w, h, back, error));
+    {
+        LogCapture log;  // too few pixels for the size: one error, no file
+        EXPECT_FALSE(Texture2D::WritePng(file + ".short.png", 4, 4, px));
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    }
 }
 
 class DebugShapeLines : public ::testing::Test {
