@@ -102,6 +102,21 @@ void BM_ControllerOnly(benchmark::State& state) {
     Report(state, n);
 }
 
+// The same with the ground found by a ray (cast radius 0): what the step costs without the
+// sphere cast's overlap test at its start.
+void BM_ControllerOnlyRayGround(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Field f(n);
+    for (game::ManControl0* c : f.controls) c->settings.groundingRaycastRadius = 0;
+    for (auto _ : state) {
+        f.Control(Motion::Sprint);
+        state.PauseTiming();
+        f.Simulate();
+        state.ResumeTiming();
+    }
+    Report(state, n);
+}
+
 // The ground cast alone, the one query of a controller step.
 void BM_GroundCastOnly(benchmark::State& state) {
     Field f(1);
@@ -116,4 +131,5 @@ BENCHMARK(BM_PhysicsOnly)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsAndControllerIdle)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsAndControllerSprint)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ControllerOnly)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ControllerOnlyRayGround)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
