@@ -335,7 +335,18 @@ void EventSystem::Process(const std::vector<PointerInput>& input) {
     SetCurrent(this);
     for (auto it = pointers_.begin(); it != pointers_.end();) {
         bool live = std::any_of(input.begin(), input.end(), [&](const PointerInput& p) { return p.id == it->first; });
-        it = live ? std::next(it) : pointers_.erase(it);
+        if (live) {
+            ++it;
+            continue;
+        }
+        // A pointer can vanish while held (input handed to the debug window, focus lost): let
+        // go of what it pressed and dragged, without a click, so no button stays down.
+        PointerEventData& d = it->second;
+        if (d.pressed) {
+            ExecuteOn<IPointerUpHandler>(d.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+            if (d.dragging) ExecuteOn<IEndDragHandler>(d.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+        }
+        it = pointers_.erase(it);
     }
     for (const PointerInput& p : input) {
         auto [it, fresh] = pointers_.try_emplace(p.id);

@@ -94,6 +94,20 @@ int Window::FingerSlot(std::int64_t fingerId, bool create) {
     return int(fingerIds_.size() - 1);
 }
 
+void Window::ReleaseAll() {
+    // The releases of held buttons and fingers may go to whichever window takes the focus;
+    // release them here so that nothing stays held in the game.
+    if (mouse_.pressed) {
+        mouse_.pressed = false;
+        mouse_.releasedThisFrame = true;
+    }
+    for (size_t i = 0; i < fingers_.size(); ++i)
+        if (fingerUsed_[i] && fingers_[i].pressed) {
+            fingers_[i].pressed = false;
+            fingers_[i].releasedThisFrame = true;
+        }
+}
+
 void Window::PollEvents() {
     if (!window_) return;
     // Fingers lifted last frame were reported once more; now their slots free up.
@@ -114,6 +128,7 @@ void Window::PollEvents() {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateDrawableSize();
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseSeen_ = mouse_.pressed;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;

@@ -98,6 +98,7 @@ private:
     void UpdateDrawableSize();
     Vec2 ToScreen(float windowX, float windowY) const;
     int FingerSlot(std::int64_t fingerId, bool create);
+    void ReleaseAll();  // focus lost: let go of the held mouse button and fingers
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

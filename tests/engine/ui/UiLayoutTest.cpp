@@ -178,6 +178,33 @@ TEST(UiButton, ClickNeedsPressAndReleaseOverItAndInteractable) {
     EXPECT_EQ(second, 1);
 }
 
+TEST(UiEvents, PointerThatVanishesWhileHeldReleasesWithoutAClick) {
+    UiTestScene t(1000, 1000);
+    Canvas* canvas = t.MakeCanvas("Canvas");
+    RectTransform* rt = t.MakeRect(canvas, "Button", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+    auto* button = rt->GetGameObject()->AddComponent<Button>();
+    int clicks = 0;
+    button->OnClick().AddListener([&] { ++clicks; });
+    RectTransform* view = t.MakeRect(canvas, "View", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {400, 400});
+    auto* scroll = view->GetGameObject()->AddComponent<ScrollRect>();
+    scroll->content = t.MakeRect(view, "Content", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 1200});
+
+    // The mouse holds the button and a finger drags the list; then both vanish from the input
+    // (handed to the debug window, say) without a release.
+    t.events.Process({UiTestScene::Press(-1, {500, 500}), UiTestScene::Press(0, {200, 100})});
+    t.events.Process({UiTestScene::Hold(-1, {500, 500}), UiTestScene::Hold(0, {200, 300})});
+    ASSERT_TRUE(button->IsPressed());
+    ASSERT_TRUE(scroll->IsDragging());
+    t.events.Process({});
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_FALSE(scroll->IsDragging());
+    EXPECT_EQ(clicks, 0);
+    // Coming back it starts afresh.
+    t.events.Process({UiTestScene::Press(-1, {500, 500})});
+    t.events.Process({UiTestScene::Release(-1, {500, 500})});
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(UiScrollRect, DragMovesContentWithinBoundsAndReportsNormalizedPosition) {
     UiTestScene t(1000, 1000);
     Canvas* canvas = t.MakeCanvas("Canvas");
