@@ -2,16 +2,24 @@
 
 #include "app/SimContent.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UiLayout.h"
 #include "game/flow/FlowAssetTypes.h"
+#include "game/ragdoll/RagdollTypes.h"
 #include "services/sound/SoundTable.h"
 
 namespace app {
 
 void RegisterAllTypes() {
+    // Render and UI components are plain data until a renderer draws them, so the headless
+    // runner loads the same templates as the game.
     engine::RegisterPhysicsComponents();
-    RegisterSimContent();
+    engine::RegisterRenderTypes();
+    engine::RegisterUiTypes();
     game::RegisterFlowAssetTypes();
     game::RegisterSoundAssetTypes();
+    game::RegisterRagdollTypes();
+    RegisterSimContent();
 }
 
 }  // namespace app
