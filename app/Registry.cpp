@@ -1,10 +1,12 @@
 #include "app/Registry.h"
 
 #include "app/SimContent.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiLayout.h"
 #include "game/flow/FlowAssetTypes.h"
+#include "game/player/FullScreenInputHandler.h"
 #include "game/ragdoll/RagdollTypes.h"
 #include "services/sound/SoundTable.h"
 
@@ -19,6 +21,7 @@ void RegisterAllTypes() {
     game::RegisterFlowAssetTypes();
     game::RegisterSoundAssetTypes();
     game::RegisterRagdollTypes();
+    engine::ComponentRegistry::Register<game::FullScreenInputHandler>();
     RegisterSimContent();
 }
 

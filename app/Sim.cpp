@@ -37,6 +37,7 @@ struct Options {
     double seconds = -1;
     bool json = false;
     std::string templatePath;
+    bool checkAssets = false;
 };
 
 void Usage(FILE* to) {
@@ -52,7 +53,9 @@ void Usage(FILE* to) {
                  "  --seconds S      run S seconds of frames\n"
                  "  --json           one JSON object per line per event, a summary line last\n"
                  "  --template PATH  instantiate this template at the origin instead of the default\n"
-                 "                   content, and report its object tree\n",
+                 "                   content, and report its object tree\n"
+                 "  --check-assets   load every JSON asset of the resource roots, report each that\n"
+                 "                   fails, and exit 1 when any does\n",
                  1.0 / kFrameTime);
 }
 
@@ -83,6 +86,8 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             return 0;
         } else if (a == "--json") {
             o.json = true;
+        } else if (a == "--check-assets") {
+            o.checkAssets = true;
         } else if (a == "--seed") {
             ok = (v = value()) && ParseNumber(v, o.seed);
         } else if (a == "--frames") {
@@ -189,6 +194,19 @@ Json DumpTree(const engine::GameObject& g, const engine::GameObject& root) {
             {"children", children}};
 }
 
+// Loads every JSON asset once; each failure has already been logged (and reported) by the loader.
+int CheckAssets(Reporter& report) {
+    int failed = 0;
+    auto paths = engine::Resources::ListJsonAssets();
+    for (const auto& p : paths) {
+        if (engine::Resources::LoadAny(p)) continue;
+        ++failed;
+        report.Event("asset_failed", {{"path", p}});
+    }
+    report.Summary({{"ok", failed == 0}, {"assets", paths.size()}, {"failed", failed}});
+    return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,6 +236,8 @@ int main(int argc, char** argv) {
     engine::Random::InitState(o.seed);
     engine::Time::Reset();
     app::RegisterAllTypes();
+
+    if (o.checkAssets) return CheckAssets(report);
 
     engine::Scene scene("Main");
     engine::Scene::SetActive(&scene);
