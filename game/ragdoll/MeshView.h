@@ -2,12 +2,17 @@
 // The drawn mesh of a body part, kept as plain data: the mesh and one material per sub-mesh.
 // Parts get a generated capsule from the authored settings here; a cut replaces the mesh with
 // the kept half (cut faces in sub-mesh 1) and the materials with [body, cut face].
+// The engine draws it through a MeshFilter and a MeshRenderer on the same object, which this
+// view adds when it wakes and keeps in step with its mesh and materials; the engine never needs
+// to know the view. Both are plain data, so a headless run keeps them without a GL context.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/MeshPrimitives.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/resources/Material.h"
 #include "engine/resources/Resources.h"
 
@@ -47,25 +52,33 @@ public:
     void Reflect(engine::FieldList& f) override;
     /// Takes the original's current mesh, so that a clone of a cut part is cut further.
     void OnCloned(const engine::Component& original) override;
+    /// Builds the capsule when no mesh is held yet and adds (or takes over) the object's
+    /// MeshFilter and MeshRenderer, set to this view's mesh and materials.
+    void Awake() override;
 
     /// Builds the capsule when no mesh is held yet and hands it to meshCollider.
     void ManualStart();
     /// The mesh drawn (null before ManualStart on a view without mesh).
     const std::shared_ptr<engine::Mesh>& SharedMesh() const { return mesh_; }
-    /// Replace the mesh.
-    void SetSharedMesh(std::shared_ptr<engine::Mesh> mesh) { mesh_ = std::move(mesh); ++version_; }
+    /// Replace the mesh (the drawn one follows).
+    void SetSharedMesh(std::shared_ptr<engine::Mesh> mesh);
     /// Number of sub-meshes of the held mesh (0 without one).
     int SubMeshCount() const { return mesh_ ? mesh_->SubMeshCount() : 0; }
-    /// Replace the materials.
-    void SetMaterials(std::vector<std::shared_ptr<engine::Material>> m) { materials = std::move(m); }
+    /// Replace the materials (the drawn ones follow; writing `materials` directly does not).
+    void SetMaterials(std::vector<std::shared_ptr<engine::Material>> m);
     /// Counter bumped when the mesh changes (a renderer's upload cache can key on it).
     unsigned MeshVersion() const { return version_; }
     /// The capsule of the authored settings, centred on `center`.
     engine::Mesh BuildCapsule() const;
 
 private:
+    /// Copies mesh and materials into the drawing components once Awake has made them.
+    void SyncRenderer();
+
     std::shared_ptr<engine::Mesh> mesh_;
     unsigned version_ = 0;
+    engine::Ref<engine::MeshFilter> filter_;
+    engine::Ref<engine::MeshRenderer> renderer_;
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "game/ragdoll/RagdollTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/ragdoll/Cutter.h"
 #include "game/ragdoll/EyeControl.h"
 #include "game/ragdoll/Ground.h"
@@ -16,6 +18,9 @@ void RegisterRagdollTypes() {
     engine::ComponentRegistry::Register<Man>();
     engine::ComponentRegistry::Register<ManPart>();
     engine::ComponentRegistry::Register<MeshView>();
+    // The drawing components MeshView adds: a cut clones a live part with them.
+    engine::ComponentRegistry::Register<engine::MeshFilter>();
+    engine::ComponentRegistry::Register<engine::MeshRenderer>();
     engine::ComponentRegistry::Register<EyeControl>();
     engine::ComponentRegistry::Register<ManControl0>();
     engine::ComponentRegistry::Register<Ground>();
