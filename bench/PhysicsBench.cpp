@@ -1,5 +1,7 @@
 // Step cost of the physics world at 120 steps per second: 16 ten-body ragdolls (capsules and a
-// box joined by character joints, 67.6 kg each) on a box ground, spread out and piled in one heap.
+// box joined by character joints, 67.6 kg each) on a box ground, spread out and piled in one heap;
+// and the ragdoll's ground cast (a 0.1 m sphere cast 2 m down from inside the hips and its tackle
+// trigger) against the same cast from open air and a ray.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Log.h"
@@ -12,6 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -106,6 +109,44 @@ void Run(benchmark::State& state, bool heap) {
     Scene::SetActive(nullptr);
 }
 
+// One standing ragdoll with the tackle trigger of the game's humanoid riding on its hips.
+std::unique_ptr<Scene> MakeCastScene() {
+    RegisterPhysicsComponents();
+    Physics::ResetSettings();
+    auto scene = std::make_unique<Scene>("CastBench");
+    Scene::SetActive(scene.get());
+    GameObject* ground = GameObject::Create("Ground");
+    ground->GetTransform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({60, 1, 60});
+    Ragdoll("Doll", {0, 0, 0});
+    GameObject* trigger = GameObject::Create("TackleTrigger", GameObject::Find("Doll")->GetTransform());
+    trigger->GetTransform()->SetLocalPosition({0, -0.22f, 0});
+    auto* capsule = trigger->AddComponent<CapsuleCollider>();
+    capsule->radius = 0.45f;
+    capsule->height = 1.9f;
+    capsule->isTrigger = true;
+    PhysicsWorld::Of(scene.get())->Sync();
+    return scene;
+}
+
+// Casts down from origin with the ragdoll's settings into a 1024-hit buffer; the world stands still.
+void Cast(benchmark::State& state, Vec3 origin, float radius) {
+    Log::SetStderr(true, LogLevel::Error);
+    auto scene = MakeCastScene();
+    static std::array<RaycastHit, 1024> hits;
+    int n = 0;
+    for (auto _ : state) {
+        n = Physics::SphereCastNonAlloc(origin, radius, {0, -1, 0}, hits, 2.0f);
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["hits"] = n;
+    Scene::SetActive(nullptr);
+}
+
+void BM_GroundCastFromHips(benchmark::State& state) { Cast(state, {0, 1.12f, 0}, 0.1f); }
+void BM_GroundCastFromOpenAir(benchmark::State& state) { Cast(state, {5, 1.12f, 0}, 0.1f); }
+void BM_GroundRayFromHips(benchmark::State& state) { Cast(state, {0, 1.12f, 0}, 0); }
+
 // 1200 steps: ten seconds of play, the dolls falling over from standing and then lying.
 void BM_RagdollsStanding(benchmark::State& state) { Run(state, false); }
 void BM_RagdollsHeap(benchmark::State& state) { Run(state, true); }
@@ -114,5 +155,8 @@ void BM_RagdollsHeap(benchmark::State& state) { Run(state, true); }
 
 BENCHMARK(BM_RagdollsStanding)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RagdollsHeap)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroundCastFromHips)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroundCastFromOpenAir)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroundRayFromHips)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -96,13 +98,27 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
     }
 };
 
+bool Listed(const std::vector<ColliderRec*>& list, const ColliderRec* c) {
+    return std::find(list.begin(), list.end(), c) != list.end();
+}
+
 struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     unsigned mask;
     bool triggers;
     float length;
     std::vector<RaycastHit>* hits;
+    // Colliders already reported at distance 0: sweeping from inside them costs a penetration
+    // test per object and could only give a farther hit, which is dropped.
+    const std::vector<ColliderRec*>* started = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ObjectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!ObjectMayPass(o, mask, triggers)) return false;
+        if (!started || started->empty()) return true;
+        auto* rec = static_cast<ObjectRec*>(o->getUserPointer());
+        if (rec->kind != ObjectRec::Kind::Body) return !Listed(*started, rec->single);
+        for (ColliderRec* c : rec->body->children)
+            if (QueryAccepts(c, mask, triggers) && !Listed(*started, c)) return true;
+        return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         auto* rec = static_cast<ObjectRec*>(r.m_hitCollisionObject->getUserPointer());
@@ -143,6 +159,72 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
         if (!QueryAccepts(c, mask, triggers)) return 0;
         if (std::find(found->begin(), found->end(), c) == found->end()) found->push_back(c);
         return 0;
+    }
+};
+
+// Whether a sphere touches or holds a convex shape. The sphere's core is its centre, so GJK on the
+// two cores answers it: apart, the distance less both margins decides; cores that meet overlap
+// for certain, with no need for the penetration depth (EPA) a contact test would work out.
+bool SphereTouchesConvex(const btSphereShape& sphere, const btTransform& sphereAt, const btConvexShape& shape,
+                         const btTransform& shapeAt) {
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        btScalar reach = sphere.getRadius() + static_cast<const btSphereShape&>(shape).getRadius();
+        return (sphereAt.getOrigin() - shapeAt.getOrigin()).length() <= reach;
+    }
+    btGjkEpaSolver2::sResults r;
+    btVector3 guess = sphereAt.getOrigin() - shapeAt.getOrigin();
+    if (guess.fuzzyZero()) guess.setValue(1, 0, 0);
+    if (btGjkEpaSolver2::Distance(&shape, shapeAt, &sphere, sphereAt, guess, r))
+        return r.distance - shape.getMargin() - sphere.getMargin() <= 0;
+    if (r.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+    // GJK gave up (shapes just touching, degenerate hulls): the full signed distance settles it.
+    return btGjkEpaSolver2::SignedDistance(sphereAt.getOrigin(), sphere.getRadius(), &shape, shapeAt, r) <= 0;
+}
+
+// The colliders a sphere touches or holds where a cast starts, with the contact test's meaning
+// (the broadphase's boxes give the candidates, touching counts) but without its contact
+// manifolds: convex shapes get a distance test; triangle meshes still go through Bullet.
+struct StartOverlaps final : btBroadphaseAabbCallback {
+    WorldImpl* w = nullptr;
+    unsigned mask = 0;
+    bool triggers = false;
+    btVector3 mn, mx;
+    OverlapCollector* meshes = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        auto* rec = static_cast<ObjectRec*>(o->getUserPointer());
+        if (!rec || o == &w->queryObject) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (rec->kind == ObjectRec::Kind::Body) {
+            if (shape->isCompound()) {
+                auto* cs = static_cast<const btCompoundShape*>(shape);
+                for (int i = 0; i < cs->getNumChildShapes(); ++i) {
+                    const btCollisionShape* part = cs->getChildShape(i);
+                    Test(static_cast<ColliderRec*>(part->getUserPointer()), part,
+                         o->getWorldTransform() * cs->getChildTransform(i), true);
+                }
+            } else {
+                Test(ColliderOfPart(o, -1), shape, o->getWorldTransform(), true);
+            }
+            return true;
+        }
+        if (shape->isConcave()) {
+            if (QueryAccepts(rec->single, mask, triggers)) w->world->contactPairTest(&w->queryObject, o, *meshes);
+            return true;
+        }
+        Test(rec->single, shape, o->getWorldTransform(), false);
+        return true;
+    }
+    void Test(ColliderRec* c, const btCollisionShape* shape, const btTransform& at, bool checkBox) {
+        if (!shape->isConvex() || !QueryAccepts(c, mask, triggers)) return;
+        if (checkBox) {  // a body's broadphase box holds all its parts
+            btVector3 a, b;
+            shape->getAabb(at, a, b);
+            if (!TestAabbAgainstAabb2(a, b, mn, mx)) return;
+        }
+        if (!SphereTouchesConvex(w->querySphere, w->queryObject.getWorldTransform(), *static_cast<const btConvexShape*>(shape), at))
+            return;
+        if (!Listed(w->overlapScratch, c)) w->overlapScratch.push_back(c);
     }
 };
 
@@ -200,7 +282,13 @@ int PhysicsWorld::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec
     oc.triggers = hitTriggers;
     oc.self = &w.queryObject;
     oc.found = &w.overlapScratch;
-    w.world->contactTest(&w.queryObject, oc);
+    StartOverlaps so;
+    so.w = &w;
+    so.mask = layerMask;
+    so.triggers = hitTriggers;
+    so.meshes = &oc;
+    w.querySphere.getAabb(w.queryObject.getWorldTransform(), so.mn, so.mx);
+    w.broadphase->aabbTest(so.mn, so.mx, so);
     for (ColliderRec* c : w.overlapScratch) {
         RaycastHit h;
         h.collider = c->collider;
@@ -213,6 +301,7 @@ int PhysicsWorld::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec
     cb.triggers = hitTriggers;
     cb.length = length;
     cb.hits = &w.hitScratch;
+    cb.started = &w.overlapScratch;
     btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + dir * length);
     w.world->convexSweepTest(&sphere, a, b, cb, 0);
     int n = 0;

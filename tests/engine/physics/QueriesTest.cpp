@@ -1,6 +1,11 @@
 #include "PhysicsFixture.h"
 
+#include "engine/core/MeshPrimitives.h"
+#include "engine/core/Random.h"
+
+#include <algorithm>
 #include <array>
+#include <memory>
 
 using namespace engine;
 using physics_test::PhysicsTest;
@@ -100,6 +105,113 @@ TEST_F(QueriesTest, SphereCastFindsWhatTheSweptSphereTouches) {
     ASSERT_GE(n, 1);
     EXPECT_EQ(hits[0].collider->GetGameObject()->Name(), "near");
     EXPECT_EQ(hits[0].distance, 0);
+}
+
+// What a sphere cast reports where it starts must be what touches the sphere there, for every
+// kind of shape, on its own or a part of a body, whatever the mask and trigger choice; the
+// contact test behind OverlapSphere is the reference.
+TEST_F(QueriesTest, SphereCastStartOverlapsAgreeWithOverlapSphere) {
+    const Vec3 o(10, 3, -7);  // away from the origin: start hits have a zero point
+    GameObject* box = GameObject::Create("box");
+    box->GetTransform()->SetPositionAndRotation(o, math::AngleAxis(30, Vec3(1, 1, 0)));
+    box->AddComponent<BoxCollider>()->SetSize({1, 0.6f, 0.8f});
+    GameObject* ball = GameObject::Create("ball");
+    ball->GetTransform()->SetPosition(o + Vec3(1.2f, 0, 0));
+    ball->AddComponent<SphereCollider>()->SetRadius(0.4f);
+    GameObject* capsule = GameObject::Create("capsule");
+    capsule->GetTransform()->SetPositionAndRotation(o + Vec3(-1.2f, 0, 0), math::AngleAxis(60, math::Forward));
+    auto* cc = capsule->AddComponent<CapsuleCollider>();
+    cc->radius = 0.25f;
+    cc->height = 1.2f;
+    cc->isTrigger = true;
+    cc->Refresh();
+    GameObject* hull = GameObject::Create("hull");
+    hull->GetTransform()->SetPosition(o + Vec3(0, 0, 1.3f));
+    hull->SetLayer(3);
+    auto* hc = hull->AddComponent<MeshCollider>();
+    hc->convex = true;
+    hc->SetSharedMesh(std::make_shared<Mesh>(MeshPrimitives::Box({0.8f, 0.5f, 0.6f})));
+    GameObject* terrain = GameObject::Create("terrain");
+    terrain->GetTransform()->SetPositionAndRotation(o + Vec3(0, -0.9f, 0), math::AngleAxis(10, math::Right));
+    terrain->AddComponent<MeshCollider>()->SetSharedMesh(std::make_shared<Mesh>(MeshPrimitives::Box({3, 0.2f, 3})));
+    // A body of two parts: a sphere on it and a box on a child, turned.
+    GameObject* body = GameObject::Create("body");
+    body->GetTransform()->SetPosition(o + Vec3(0, 0, -1.4f));
+    body->AddComponent<SphereCollider>()->SetRadius(0.3f);
+    GameObject* arm = GameObject::Create("arm", body->GetTransform());
+    arm->GetTransform()->SetLocalPosition({0.5f, 0, 0});
+    arm->GetTransform()->SetLocalRotation(math::AngleAxis(45, math::Up));
+    arm->AddComponent<BoxCollider>()->SetSize({0.6f, 0.2f, 0.2f});
+    auto* rb = body->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    Step();
+
+    struct Query {
+        unsigned mask;
+        Physics::QueryTriggerInteraction triggers;
+    };
+    const Query queries[] = {{Physics::AllLayers, Physics::QueryTriggerInteraction::Collide},
+                             {Physics::DefaultRaycastLayers & ~(1u << 3), Physics::QueryTriggerInteraction::Ignore}};
+    std::array<RaycastHit, 16> hits;
+    std::array<Collider*, 16> found;
+    Random::InitState(7);
+    int compared = 0, overlapping = 0;
+    for (int i = 0; i < 1500; ++i) {
+        Vec3 c = o + Vec3(Random::Range(-2.0f, 2.0f), Random::Range(-1.2f, 0.8f), Random::Range(-2.2f, 2.2f));
+        float r = Random::Range(0.02f, 0.5f);
+        for (const Query& q : queries) {
+            int n = Physics::SphereCastNonAlloc(c, r, {0, 1, 0}, hits, 0.01f, q.mask, q.triggers);
+            std::vector<std::string> cast, overlap;
+            for (int k = 0; k < n; ++k)
+                if (hits[size_t(k)].distance == 0 && hits[size_t(k)].point == Vec3(0))
+                    cast.push_back(hits[size_t(k)].collider->GetGameObject()->Name());
+            int m = Physics::OverlapSphereNonAlloc(c, r, found, q.mask, q.triggers);
+            for (int k = 0; k < m; ++k) overlap.push_back(found[size_t(k)]->GetGameObject()->Name());
+            std::sort(cast.begin(), cast.end());
+            std::sort(overlap.begin(), overlap.end());
+            EXPECT_EQ(cast, overlap) << "sphere at " << c.x << " " << c.y << " " << c.z << " radius " << r;
+            ++compared;
+            overlapping += m > 0;
+        }
+    }
+    EXPECT_GT(overlapping, compared / 3);  // the samples do probe the shapes
+}
+
+TEST_F(QueriesTest, SphereCastFromInsideReportsTheStartFirstAndSweepsOnForTheRest) {
+    // The ragdoll's ground cast: from inside a body's box and a trigger riding on it, down past
+    // a leg to the ground.
+    Ground("floor");
+    GameObject* hips = Box("hips", {0, 1.1f, 0}, {0.34f, 0.56f, 0.22f})->GetGameObject();
+    GameObject* zone = GameObject::Create("zone", hips->GetTransform());
+    auto* trigger = zone->AddComponent<CapsuleCollider>();
+    trigger->radius = 0.45f;
+    trigger->height = 1.9f;
+    trigger->isTrigger = true;
+    trigger->Refresh();
+    hips->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    Rigidbody* leg = Box("leg", {0, 0.4f, 0}, {0.1f, 0.4f, 0.1f});
+    leg->SetIsKinematic(true);
+    Step();
+    std::array<RaycastHit, 1024> hits;
+    int n = Physics::SphereCastNonAlloc({0, 1.1f, 0}, 0.1f, {0, -1, 0}, hits, 2);
+    std::vector<std::string> names = Names({hits.data(), size_t(n)});
+    ASSERT_EQ(names.size(), 4u);
+    // The two start overlaps at distance 0 (by instance order), then the leg and the floor.
+    std::vector<std::string> start(names.begin(), names.begin() + 2);
+    std::sort(start.begin(), start.end());
+    EXPECT_EQ(start, (std::vector<std::string>{"hips", "zone"}));
+    EXPECT_EQ(hits[0].distance, 0);
+    EXPECT_EQ(hits[1].distance, 0);
+    EXPECT_EQ(hits[0].normal, Vec3(0, 1, 0));
+    EXPECT_EQ(names[2], "leg");
+    EXPECT_NEAR(hits[2].distance, 1.1f - 0.6f - 0.1f, 1e-2f);
+    EXPECT_EQ(names[3], "floor");
+    EXPECT_NEAR(hits[3].distance, 1.0f, 1e-2f);
+    EXPECT_NEAR(hits[3].point.y, 0, 1e-2f);
+    // Ignoring triggers drops the zone and nothing else.
+    n = Physics::SphereCastNonAlloc({0, 1.1f, 0}, 0.1f, {0, -1, 0}, hits, 2, Physics::DefaultRaycastLayers,
+                                    Physics::QueryTriggerInteraction::Ignore);
+    EXPECT_EQ(Names({hits.data(), size_t(n)}), (std::vector<std::string>{"hips", "leg", "floor"}));
 }
 
 TEST_F(QueriesTest, OverlapSphereListsTouchingColliders) {
