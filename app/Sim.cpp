@@ -3,6 +3,7 @@
 // from its seed.
 #include "app/GaitLab.h"
 #include "app/Registry.h"
+#include "app/RunnerSupport.h"
 #include "app/SimContent.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Layers.h"
@@ -25,6 +26,8 @@
 using engine::Json;
 
 namespace {
+
+using app::ParseNumber;
 
 constexpr const char* kDefaultContent = "Sim/Default";
 constexpr float kFrameTime = 1.0f / 60.0f;
@@ -59,21 +62,6 @@ void Usage(FILE* to) {
                  1.0 / kFrameTime);
 }
 
-template <class T>
-bool ParseNumber(const char* text, T& out) {
-    try {
-        size_t used = 0;
-        if constexpr (std::is_floating_point_v<T>) out = static_cast<T>(std::stod(text, &used));
-        else if constexpr (std::is_unsigned_v<T>) {
-            if (text[0] == '-') return false;
-            out = static_cast<T>(std::stoull(text, &used));
-        } else out = static_cast<T>(std::stol(text, &used));
-        return used == std::strlen(text);
-    } catch (...) {
-        return false;
-    }
-}
-
 // Returns an exit code when the arguments end the program (help, errors).
 std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -104,46 +92,12 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             ok = (v = value()) && *v;
             if (ok) o.templatePath = v;
         } else {
-            std::fprintf(stderr, "zorbatek-sim: unknown option %s\n", a.c_str());
-            Usage(stderr);
-            return 2;
+            return app::UnknownOption("zorbatek-sim", a, Usage);
         }
-        if (!ok) {
-            std::fprintf(stderr, "zorbatek-sim: %s needs a valid value\n", a.c_str());
-            return 2;
-        }
+        if (!ok) return app::BadOptionValue("zorbatek-sim", a);
     }
     return std::nullopt;
 }
-
-// Prints events as JSON lines or as text.
-class Reporter {
-public:
-    explicit Reporter(bool json) : json_(json) {}
-    void Event(const std::string& kind, Json fields) {
-        if (json_) {
-            fields["event"] = kind;
-            fields["frame"] = engine::Time::FrameCount();
-            Print(fields);
-        } else {
-            if (kind == "log")
-                std::printf("[frame %ld] %s: %s\n", engine::Time::FrameCount(), fields["level"].get<std::string>().c_str(),
-                            fields["text"].get<std::string>().c_str());
-            else
-                std::printf("[frame %ld] %s: %s\n", engine::Time::FrameCount(), kind.c_str(), Dump(fields).c_str());
-        }
-    }
-    void Summary(const Json& summary) {
-        if (json_) Print(Json{{"summary", summary}});
-        else std::printf("summary: %s\n", Dump(summary).c_str());
-        std::fflush(stdout);
-    }
-
-private:
-    static std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
-    void Print(const Json& j) { std::printf("%s\n", Dump(j).c_str()); }
-    bool json_;
-};
 
 // FNV-1a over every object's name, active flag and world pose, in hierarchy order: two runs
 // agree on it exactly when they ended in the same state.
@@ -195,7 +149,7 @@ Json DumpTree(const engine::GameObject& g, const engine::GameObject& root) {
 }
 
 // Loads every JSON asset once; each failure has already been logged (and reported) by the loader.
-int CheckAssets(Reporter& report) {
+int CheckAssets(app::Reporter& report) {
     int failed = 0;
     auto paths = engine::Resources::ListJsonAssets();
     for (const auto& p : paths) {
@@ -213,16 +167,13 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "gait") == 0) return app::RunGaitLab(argc - 1, argv + 1);
     Options o;
     if (auto code = ParseArgs(argc, argv, o)) return *code;
-    Reporter report(o.json);
+    app::Reporter report(o.json);
 
     // Log lines are events of the run: they go to stdout with the rest; stderr keeps the errors.
     engine::Log::SetStderr(true, engine::LogLevel::Error);
     if (!o.dataDir.empty()) engine::DataFolder::SetPath(o.dataDir);
     if (engine::DataFolder::Ensure()) engine::Log::SetFile(engine::DataFolder::Join("zorbatek-sim.log"));
-    int warnings = 0, errors = 0;
-    engine::Log::Subscribe([&](const engine::LogEntry& e) {
-        if (e.level == engine::LogLevel::Warning) ++warnings;
-        if (e.level >= engine::LogLevel::Error) ++errors;
+    app::LogTally tally([&](const engine::LogEntry& e) {
         report.Event("log", {{"level", engine::LogLevelName(e.level)}, {"text", e.text}});
     });
 
@@ -250,7 +201,7 @@ int main(int argc, char** argv) {
     if (!content) {
         report.Event("missing", {{"template", contentPath}});
         if (!o.templatePath.empty()) {
-            report.Summary({{"ok", false}, {"template", contentPath}, {"errors", errors}, {"warnings", warnings}});
+            report.Summary({{"ok", false}, {"template", contentPath}, {"errors", tally.Errors()}, {"warnings", tally.Warnings()}});
             return 1;
         }
     } else {
@@ -276,8 +227,8 @@ int main(int argc, char** argv) {
                     {"seconds", frames * static_cast<double>(kFrameTime)},
                     {"fixed_steps", fixedSteps},
                     {"objects", scene.ObjectCount()},
-                    {"warnings", warnings},
-                    {"errors", errors},
+                    {"warnings", tally.Warnings()},
+                    {"errors", tally.Errors()},
                     {"state_hash", hash.Hex()},
                     {"wall_seconds", wall}});
     return 0;

@@ -1,0 +1,346 @@
+#include "app/GaitRun.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
+#include "game/ragdoll/Ground.h"
+#include "game/ragdoll/ManControl0.h"
+#include "game/ragdoll/RagdollTypes.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+namespace {
+
+using engine::Json;
+using engine::Vec3;
+using Motion = game::ManControl::Motion;
+
+constexpr float kStep = GaitRun::kStep;
+constexpr int kStepsPerFrame = 2;              // frames at 60 Hz
+constexpr float kUprightHeight = 0.7f;         // of the standing hips height
+constexpr float kUprightTilt = 30.0f;          // degrees of trunk lean still counted as standing
+constexpr float kAlignDegrees = 15.0f;
+constexpr float kPushInterval = 5.0f;
+constexpr float kLimpSeconds = 0.5f;
+constexpr float kRecoveryHold = 0.25f;         // upright this long counts as recovered
+constexpr float kPushTail = 2.0f;              // no hit in the last seconds of a run
+constexpr float kSpeedWarmup = 2.0f;
+constexpr int kSpeedSampleSteps = 30;
+
+// The character's own thrust: a float field "maxThrustForce" on any component of its root (the
+// player's), found through reflection so that the lab does not depend on the player module.
+float DefaultThrust(const engine::GameObject& root) {
+    for (auto& c : root.Components()) {
+        engine::FieldList f;
+        c->Reflect(f);
+        if (const auto* e = f.Find("maxThrustForce")) {
+            Json j = e->ops->write(e->field, {});
+            if (j.is_number()) return j.get<float>();
+        }
+    }
+    return 0;
+}
+
+double Round(double v, double scale = 1e4) { return std::round(v * scale) / scale; }
+
+float HeadingError(const Vec3& a, const Vec3& b) {
+    const Vec3 ha = engine::math::HorizontalDirection(a), hb = engine::math::HorizontalDirection(b);
+    if (ha == engine::math::Zero || hb == engine::math::Zero) return 180.0f;
+    return engine::math::Angle(ha, hb);
+}
+
+}  // namespace
+
+GaitArg ParseGaitOption(int argc, char** argv, int& i, GaitOptions& o) {
+    const std::string a = argv[i];
+    const int at = i;
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    bool ok = true;
+    if (a == "--help" || a == "-h") {
+        return GaitArg::Help;
+    } else if (a == "--json") {
+        o.json = true;
+    } else if (a == "--character") {
+        const char* v = value();
+        ok = v && *v;
+        if (ok) o.character = v;
+    } else if (a == "--motion") {
+        const char* v = value();
+        const std::string m = v ? v : "";
+        ok = m == "Idle" || m == "Sprint";
+        if (ok) o.motion = m == "Idle" ? Motion::Idle : Motion::Sprint;
+    } else if (a == "--seconds") {
+        double s = 0;
+        ok = ParseNumber(value(), s) && s >= 0 && s <= 3600;
+        if (ok) o.seconds = s;
+    } else if (a == "--thrust") {
+        float t = 0;
+        ok = ParseNumber(value(), t) && t >= 0;
+        if (ok) o.thrust = t;
+    } else if (a == "--turn-every") {
+        ok = ParseNumber(value(), o.turnEvery) && o.turnEvery >= 0;
+    } else if (a == "--push") {
+        ok = ParseNumber(value(), o.push) && o.push >= 0;
+    } else if (a == "--resources") {
+        const char* v = value();
+        ok = v && *v;
+        if (ok) o.resources = v;
+    } else if (a == "--seed") {
+        ok = ParseNumber(value(), o.seed);
+    } else {
+        i = at;
+        return GaitArg::NotMine;
+    }
+    return ok ? GaitArg::Taken : GaitArg::Bad;
+}
+
+void GaitUsage(FILE* to, const char* command) {
+    std::fprintf(to,
+                 "usage: %s --character PATH --motion Idle|Sprint --seconds S\n"
+                 "         [--thrust A] [--turn-every T] [--push N] [--seed N] [--resources DIR] [--json]\n"
+                 "Puts one character on flat ground and drives its ragdoll controller.\n"
+                 "  --character PATH  character template (default Players/Player0)\n"
+                 "  --motion M        Idle or Sprint (default Idle)\n"
+                 "  --seconds S       simulated seconds (default 10)\n"
+                 "  --thrust A        forward acceleration on every part while sprinting on the ground;\n"
+                 "                    default: the character's maxThrustForce, 0 when it has none\n"
+                 "  --turn-every T    turn the look target by 90 degrees every T seconds\n"
+                 "  --push N          sideways impulse N on every part every 5 s, then 0.5 s limp\n"
+                 "  --seed N          seed of the run (default 1)\n"
+                 "  --resources DIR   an extra resource root searched first (tuning variants)\n"
+                 "  --json            one JSON object per line, the summary last\n",
+                 command);
+}
+
+void Recovery::Begin(double t, double w) {
+    Close(t);
+    start = t;
+    holdStart = -1;
+    window = w;
+    ++count;
+}
+
+void Recovery::Step(double t, bool ok, double hold) {
+    if (start < 0) return;
+    if (!ok) {
+        holdStart = -1;
+    } else {
+        if (holdStart < 0) holdStart = t;
+        if (t - holdStart + 1e-9 >= hold) {
+            worst = std::max(worst, holdStart - start);
+            start = -1;
+        }
+    }
+}
+
+void Recovery::Close(double t) {
+    if (start < 0) return;
+    worst = std::max(worst, t - start);
+    ++missed;
+    start = -1;
+}
+
+GaitRun::GaitRun(const GaitOptions& options, Reporter& report)
+    : o_(options), report_(report), tally_([this](const engine::LogEntry& e) {
+          if (e.level >= engine::LogLevel::Warning && o_.json)
+              report_.Event("log", {{"level", engine::LogLevelName(e.level)}, {"text", e.text}});
+      }) {}
+
+GaitRun::~GaitRun() {
+    if (root_) engine::DestroyImmediate(root_);
+    if (ground_) engine::DestroyImmediate(ground_);
+    if (engine::Scene::Active() == &scene_) engine::Scene::SetActive(nullptr);
+}
+
+void GaitRun::Fail(const std::string& why) {
+    report_.Summary({{"ok", false}, {"character", o_.character}, {"error", why}, {"errors", tally_.Errors()},
+                     {"warnings", tally_.Warnings()}});
+    control_ = nullptr;
+}
+
+bool GaitRun::Setup() {
+    if (!o_.resources.empty()) engine::Resources::AddRootFront(o_.resources);
+    engine::Random::InitState(o_.seed);
+    engine::Time::Reset();
+    engine::Time::SetFixedDeltaTime(kStep);
+    engine::Physics::ResetSettings();
+    engine::RegisterPhysicsComponents();
+    game::RegisterRagdollTypes();
+    engine::Scene::SetActive(&scene_);
+
+    ground_ = scene_.CreateGameObject("Ground");
+    ground_->GetTransform()->SetPosition({0, -0.5f, 0});
+    auto* box = ground_->AddComponent<engine::BoxCollider>();
+    box->size = {2000, 1, 2000};
+    box->material.friction = 1.0f;
+    box->Refresh();
+    ground_->AddComponent<game::Ground>();
+
+    auto tmpl = engine::Resources::Load<engine::Template>(o_.character);
+    if (!tmpl) {
+        Fail("the character template is missing or broken");
+        return false;
+    }
+    root_ = engine::Instantiate(*tmpl, engine::math::Zero, engine::math::Identity);
+    control_ = root_ ? root_->GetComponent<game::ManControl0>() : nullptr;
+    if (!control_ || !control_->man) {
+        Fail("the character has no ManControl0 with its body");
+        return false;
+    }
+
+    thrust_ = o_.thrust ? *o_.thrust : DefaultThrust(*root_);
+    control_->ManualStart(nullptr, false);
+    start_ = control_->Position();
+    standHeight_ = start_.y;
+    seconds_ = o_.seconds ? *o_.seconds : std::numeric_limits<double>::infinity();
+    steps_ = o_.seconds ? static_cast<long>(*o_.seconds / kStep + 0.5) : std::numeric_limits<long>::max();
+    return true;
+}
+
+void GaitRun::Step() {
+    if (!control_ || Done()) return;
+    game::ManControl0* control = control_;
+    const long i = stepsDone_;
+    const double t = i * static_cast<double>(kStep);
+    // Scripted input: turns, hits.
+    if (o_.turnEvery > 0 && i > 0) {
+        const int quarter = static_cast<int>(std::floor(t / o_.turnEvery + 1e-9));
+        if (quarter != heading_) {
+            heading_ = quarter;
+            hips_.Begin(t, o_.turnEvery);
+            course_.Begin(t, o_.turnEvery);
+        }
+    }
+    const float yaw = 90.0f * static_cast<float>(heading_);
+    const Vec3 dir = engine::math::AngleAxis(yaw, engine::math::Up) * engine::math::Forward;
+    // A hit too close to the end could not show its recovery, so none is dealt there.
+    const bool pushTime = i > 0 && std::floor(t / kPushInterval + 1e-9) != std::floor((t - kStep) / kPushInterval + 1e-9);
+    if (o_.push > 0 && pushTime && t + kPushTail <= seconds_) {
+        const Vec3 side = glm::cross(engine::math::Up, dir);
+        control->AddForce(side * o_.push, engine::Rigidbody::ForceMode::Impulse);
+        limp_ = kLimpSeconds;
+        recovery_.Begin(t, kPushInterval);
+    }
+    Motion motion = o_.motion;
+    if (limp_ > 0) {
+        motion = Motion::None;
+        limp_ -= kStep;
+    }
+    // The player's thrust: it ramps up over 2 s of grounded sprinting and restarts otherwise.
+    if (motion == Motion::Sprint && control->IsGrounding() && thrust_ > 0) {
+        thrustCount_ += kStep;
+        const Vec3 f = engine::math::HorizontalDirection(control->Forward());
+        control->AddForce(f * (thrust_ * std::min(thrustCount_ * 0.5f, 1.0f)), engine::Rigidbody::ForceMode::Acceleration);
+    } else {
+        thrustCount_ = 0;
+    }
+    Vec3 pos = control->Position();
+    const Vec3 lookTarget = Vec3(pos.x, 0, pos.z) + dir * 10.0f;
+    const float energyBefore = control->PrevEnergy();
+    control->ManualFixedUpdate(kStep, motion, lookTarget, 1.0f);
+    if (control->Energy() - energyBefore > control->settings.explosionThreshold) ++freezes_;
+    engine::Physics::Simulate(kStep);
+    if (i % kStepsPerFrame == 0) control->ManualUpdate(kStep * kStepsPerFrame);
+    scene_.ProcessDestroyQueue();
+    ++stepsDone_;
+
+    // Measure.
+    const double now = t + kStep;
+    pos = control->Position();
+    const bool upright = pos.y > kUprightHeight * standHeight_;
+    uprightSteps_ += upright;
+    if (wasUpright_ && !upright) ++falls_;
+    wasUpright_ = upright;
+    drift_ = std::max(drift_, static_cast<double>(glm::length(Vec3(pos.x - start_.x, 0, pos.z - start_.z))));
+    const Vec3 v = control->Velocity();
+    const float speed = glm::length(Vec3(v.x, 0, v.z));
+    // Speed as ground covered: the centre of mass's horizontal path in quarter seconds, so
+    // that the sway of a stride does not count as running.
+    if (now > kSpeedWarmup && (i + 1) % kSpeedSampleSteps == 0) {
+        const Vec3 c = control->CenterOfMass();
+        if (haveSpeedSample_) {
+            speedSum_ += glm::length(Vec3(c.x - lastSpeedSample_.x, 0, c.z - lastSpeedSample_.z));
+            speedSteps_ += kSpeedSampleSteps;
+        }
+        lastSpeedSample_ = c;
+        haveSpeedSample_ = true;
+    }
+    const float headingError = HeadingError(control->Forward(), dir);
+    if (motion != Motion::None) {
+        headingSum_ += headingError;
+        ++motionSteps_;
+        const bool pivot = control->PrevPivotFootIsLeft();
+        if (prevMotion_ != Motion::None && pivot != prevPivot_) ++pivotSwitches_;
+        prevPivot_ = pivot;
+    }
+    prevMotion_ = motion;
+    hips_.Step(now, headingError <= kAlignDegrees, 0);
+    course_.Step(now, speed > 0.5f && HeadingError(v, dir) <= kAlignDegrees, 0);
+    float tilt = 180;
+    if (auto* h = control->man->Parts().Hips()) tilt = engine::math::Angle(h->GetTransform()->Up(), engine::math::Up);
+    recovery_.Step(now, upright && tilt <= kUprightTilt && limp_ <= 0, kRecoveryHold);
+
+    if ((i + 1) % 120 == 0) {
+        Json s = {{"t", Round(now, 100)},
+                  {"hips_y", Round(pos.y)},
+                  {"x", Round(pos.x)},
+                  {"z", Round(pos.z)},
+                  {"speed", Round(speed)},
+                  {"heading_error_deg", Round(headingError, 100)},
+                  {"pivot_left", control->PrevPivotFootIsLeft()},
+                  {"grounded", control->IsGrounding()},
+                  {"upright", upright}};
+        report_.Event("sample", s);
+    }
+}
+
+void GaitRun::Summary() {
+    const long steps = stepsDone_;
+    const double end = steps * static_cast<double>(kStep);
+    // Closed on copies, so that a run can report again and go on.
+    Recovery hips = hips_, course = course_, recovery = recovery_;
+    hips.Close(end);
+    course.Close(end);
+    recovery.Close(end);
+    const double motionSeconds = motionSteps_ * static_cast<double>(kStep);
+
+    Json summary = {{"ok", true},
+                    {"character", o_.character},
+                    {"motion", o_.motion == Motion::Idle ? "Idle" : "Sprint"},
+                    {"seconds", Round(end, 100)},
+                    {"seed", o_.seed},
+                    {"thrust", Round(thrust_)},
+                    {"turn_every", Round(o_.turnEvery)},
+                    {"push", Round(o_.push)},
+                    {"upright_fraction", Round(steps ? double(uprightSteps_) / double(steps) : 0)},
+                    {"falls", falls_},
+                    {"drift_m", Round(drift_)},
+                    {"mean_speed", Round(speedSteps_ ? speedSum_ / (speedSteps_ * double(kStep)) : 0)},
+                    {"pivot_switches_per_s", Round(motionSeconds > 0 ? pivotSwitches_ / motionSeconds : 0)},
+                    {"mean_heading_error_deg", Round(motionSteps_ ? headingSum_ / double(motionSteps_) : 0, 100)},
+                    {"turns", hips.count},
+                    {"max_realign_s", Round(hips.worst)},
+                    {"realign_missed", hips.missed},
+                    {"max_course_realign_s", Round(course.worst)},
+                    {"course_realign_missed", course.missed},
+                    {"pushes", recovery.count},
+                    {"max_recovery_s", Round(recovery.worst)},
+                    {"recovery_missed", recovery.missed},
+                    {"freezes", freezes_},
+                    {"errors", tally_.Errors()},
+                    {"warnings", tally_.Warnings()}};
+    report_.Summary(summary);
+}
+
+}  // namespace app
