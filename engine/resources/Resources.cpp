@@ -130,6 +130,13 @@ bool Resources::IsSafePath(std::string_view path, std::string* why) {
     return true;
 }
 
+bool Resources::CheckPath(std::string_view path) {
+    std::string why;
+    if (IsSafePath(path, &why)) return true;
+    Log::WarningF("Resources: refused path \"{}\": {}", path, why);
+    return false;
+}
+
 std::string Resources::ResolveFile(std::string_view path, const std::vector<std::string>& extensions) {
     for (const auto& root : S().roots) {
         std::error_code ec;
@@ -210,11 +217,7 @@ void Resources::RegisterAny(const std::string& name, std::function<std::shared_p
 }
 
 std::shared_ptr<Resource> Resources::LoadAny(std::string_view path) {
-    std::string why;
-    if (!IsSafePath(path, &why)) {
-        Log::WarningF("Resources: refused path \"{}\": {}", path, why);
-        return nullptr;
-    }
+    if (!CheckPath(path)) return nullptr;
     AssetSource src{std::string(path), ResolveFile(path, {".json"}), {}};
     if (src.file.empty() || !ReadFile(src.file, src.text)) return nullptr;
     std::string type = "Template";

@@ -83,6 +83,8 @@ public:
 
     /// True when a logical path may be looked up; else why not.
     static bool IsSafePath(std::string_view path, std::string* why = nullptr);
+    /// IsSafePath, logging the warning of a refused path.
+    static bool CheckPath(std::string_view path);
     /// The file of path with one of the extensions in the first root that has it, or "".
     static std::string ResolveFile(std::string_view path, const std::vector<std::string>& extensions);
 
@@ -107,11 +109,7 @@ Json ParseJsonText(const std::string& text);
 template <class T>
 std::shared_ptr<T> Resources::Load(std::string_view pathView) {
     std::string path(pathView);
-    std::string why;
-    if (!IsSafePath(path, &why)) {
-        Log::WarningF("Resources: refused path \"{}\": {}", path, why);
-        return nullptr;
-    }
+    if (!CheckPath(path)) return nullptr;
     if (auto hit = CacheGet(typeid(T), path)) return std::static_pointer_cast<T>(hit);
     AssetSource src{path, ResolveFile(path, ResourceLoader<T>::Extensions()), {}};
     if (src.file.empty()) return nullptr;
@@ -130,9 +128,7 @@ template <class T>
 std::shared_ptr<ResourceRequest<T>> Resources::LoadAsync(std::string_view pathView) {
     auto request = std::make_shared<ResourceRequest<T>>();
     std::string path(pathView);
-    std::string why;
-    if (!IsSafePath(path, &why)) {
-        Log::WarningF("Resources: refused path \"{}\": {}", path, why);
+    if (!CheckPath(path)) {
         request->MarkDone();
         return request;
     }
