@@ -510,6 +510,16 @@ void ApplySleep(BodyRec* b) {
     }
 }
 
+bool NearIdentity(const btTransform& t) {
+    constexpr btScalar eps = btScalar(1e-6);
+    if (!t.getOrigin().fuzzyZero() || t.getOrigin().length2() > eps * eps) return false;
+    const btMatrix3x3& m = t.getBasis();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (std::fabs(m[r][c] - (r == c ? btScalar(1) : btScalar(0))) > eps) return false;
+    return true;
+}
+
 void RebuildBody(WorldImpl& w, BodyRec* b) {
     DetachBody(w, b);
     Rigidbody& rb = *b->rb;
@@ -553,7 +563,12 @@ void RebuildBody(WorldImpl& w, BodyRec* b) {
         b->children[i]->childIndex = int(i);
     }
     btRigidBody* body = b->body.get();
-    body->setCollisionShape(b->children.empty() ? static_cast<btCollisionShape*>(&b->empty) : b->compound.get());
+    btCollisionShape* shape = b->children.empty() ? static_cast<btCollisionShape*>(&b->empty) : b->compound.get();
+    // A lone collider whose frame is the body's centre-of-mass frame goes to Bullet as it is: a
+    // one-part compound costs a compound algorithm and its child bookkeeping in every pair. An
+    // offset or turned frame (centre of mass set by hand, a sideways capsule) keeps the compound.
+    if (b->children.size() == 1 && NearIdentity(b->compound->getChildTransform(0))) shape = b->children[0]->build.shape.get();
+    body->setCollisionShape(shape);
     float mass = std::max(rb.mass, 1e-7f);
     if (rb.isKinematic) {
         body->setMassProps(0, btVector3(0, 0, 0));
