@@ -510,6 +510,8 @@ void ApplySleep(BodyRec* b) {
     }
 }
 
+constexpr int kJointSolverIterations = 30;
+
 bool NearIdentity(const btTransform& t) {
     constexpr btScalar eps = btScalar(1e-6);
     if (!t.getOrigin().fuzzyZero() || t.getOrigin().length2() > eps * eps) return false;
@@ -662,6 +664,11 @@ void RebuildJoint(WorldImpl& w, JointRec* j) {
     c->setBounce(4, std::clamp(cj.swing1Limit.bounciness, 0.0f, 1.0f));
     c->setBounce(5, std::clamp(cj.swing2Limit.bounciness, 0.0f, 1.0f));
     for (int i = 0; i < 3; ++i) c->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, i);  // joints hold together tightly
+    // Limits must hold against drives that push a light limb into them every step (a knee driven
+    // straight and past): with the world's 10 iterations a chain of bodies 2 to 20 times heavier
+    // than each other does not converge and the limit gives way by 5 to 10 degrees. Joints get
+    // more iterations of their own; contacts keep the world's.
+    c->setOverrideNumSolverIterations(kJointSolverIterations);
     w.world->addConstraint(c, !cj.enableCollision);
     j->own = own;
     j->connected = conn;

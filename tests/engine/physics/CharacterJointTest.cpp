@@ -57,6 +57,37 @@ TEST_F(CharacterJointTest, TwistLimitsHoldUnderLoadWithTheRightSign) {
     EXPECT_LT(joint->Separation(), 0.01f);
 }
 
+// A controller drives a straight knee with angular accelerations on the lower leg alone, every
+// step, against its limit at 0: the limit must hold through a chain of a 32 kg hips, a 7.5 kg
+// thigh and a 4 kg leg, standing on the floor or hung from held hips.
+TEST_F(CharacterJointTest, KneeLimitHoldsAgainstADriveOnTheLegEveryStep) {
+    for (bool held : {false, true})
+        for (float drive : {300.0f, 3000.0f, 10000.0f}) {
+            SCOPED_TRACE(::testing::Message() << (held ? "held hips, " : "standing, ") << drive << " rad/s2");
+            Scene run("KneeDrive");
+            Scene::SetActive(&run);
+            Ground("floor");
+            GameObject* doll = physics_test::BuildRagdoll("doll", {0, 0, 0});
+            doll->GetComponent<Rigidbody>()->SetIsKinematic(held);
+            Rigidbody* legs[2] = {GameObject::Find("LegL")->GetComponent<Rigidbody>(),
+                                  GameObject::Find("LegR")->GetComponent<Rigidbody>()};
+            float worstOvershoot = 0, worstSeparation = 0;
+            for (int i = 0; i < 240; ++i) {
+                for (Rigidbody* leg : legs)  // against the knee's 0 limit (negative twist)
+                    leg->AddTorque(-drive * (leg->GetTransform()->Rotation() * math::Right), Rigidbody::ForceMode::Acceleration);
+                PhysicsWorld::Of(&run)->Simulate(dt);
+                for (Rigidbody* leg : legs) {
+                    auto* knee = leg->GetGameObject()->GetComponent<CharacterJoint>();
+                    worstOvershoot = std::max(worstOvershoot, -knee->CurrentAngles().x);
+                    worstSeparation = std::max(worstSeparation, knee->Separation());
+                }
+            }
+            EXPECT_LT(worstOvershoot, 3.0f);
+            EXPECT_LT(worstSeparation, 0.04f);
+            Scene::SetActive(&scene);
+        }
+}
+
 TEST_F(CharacterJointTest, RagdollOnTheGroundStaysInOnePieceWithinItsLimits) {
     Ground("floor");
     GameObject* doll = physics_test::BuildRagdoll("doll", {0, 0.05f, 0});
