@@ -1,14 +1,23 @@
 // The windowed game. Until the game driver exists it runs the demo scene from assets through the
 // engine's frame loop: window events → pointers → UI events, fixed steps, updates, render, UI.
+// With --gait it shows the headless gait lab's run instead (the same GaitRun, step for step), so
+// that the gait can be watched.
 //
 //   zorbatek [--width W] [--height H] [--fullscreen] [--screenshot FILE --frames N]
 //            [--msaa N] [--render-scale S] [--cascades N] [--debug-shapes] [--debug]
+//   zorbatek --gait [gait lab options] [the window options above]
+#include "app/GaitRun.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/MeshPrimitives.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/ragdoll/ManControl0.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Animator.h"
@@ -35,6 +44,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -52,7 +62,19 @@ struct Options {
     int cascades = 1;
     bool debugShapes = false;
     bool debugWindow = false;
+    bool gait = false;
+    app::GaitOptions gaitOptions;
 };
+
+constexpr const char* kUsage =
+    "usage: zorbatek [--width W] [--height H] [--fullscreen] [--screenshot FILE --frames N] [--msaa N]\n"
+    "                [--render-scale S] [--cascades N] [--debug-shapes] [--debug]\n"
+    "       zorbatek --gait [gait options, see zorbatek --gait --help] [the options above]\n";
+
+void GaitWindowUsage(FILE* to) {
+    app::GaitUsage(to, "zorbatek --gait");
+    std::fprintf(to, "Without --seconds the run goes on until the window closes; the summary is printed at the end.\n");
+}
 
 bool ParseInt(const char* s, int lo, int hi, int& out) {
     char* end = nullptr;
@@ -70,9 +92,23 @@ bool ParseFloat(const char* s, float lo, float hi, float& out) {
     return true;
 }
 
-bool Parse(int argc, char** argv, Options& o) {
+// Returns an exit code when the arguments end the program (help, errors).
+std::optional<int> Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gait") == 0) o.gait = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--gait") continue;
+        if (o.gait) {
+            // The gait lab's own options, read by the same code as the lab's.
+            const int at = i;
+            switch (app::ParseGaitOption(argc, argv, i, o.gaitOptions)) {
+                case app::GaitArg::Taken: continue;
+                case app::GaitArg::Help: GaitWindowUsage(stdout); return 0;
+                case app::GaitArg::Bad: return app::BadOptionValue("zorbatek --gait", argv[at]);
+                case app::GaitArg::NotMine: break;
+            }
+        }
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
         if (a == "--fullscreen") o.fullScreen = true;
@@ -86,13 +122,12 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (a == "--cascades" && (v = next()) && ParseInt(v, 1, 2, o.cascades)) {}
         else if (a == "--render-scale" && (v = next()) && ParseFloat(v, 0.1f, 2.0f, o.renderScale)) {}
         else {
-            std::fprintf(stderr, "zorbatek: bad argument \"%s\"\nusage: zorbatek [--width W] [--height H] [--fullscreen] "
-                                 "[--screenshot FILE --frames N] [--msaa N] [--render-scale S] [--cascades N] [--debug-shapes] [--debug]\n", a.c_str());
-            return false;
+            std::fprintf(stderr, "zorbatek: bad argument \"%s\"\n%s", a.c_str(), kUsage);
+            return 2;
         }
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 30;
-    return true;
+    return std::nullopt;
 }
 
 /// Runs the demo scene until the game driver exists: the scene's physics world is stepped once
@@ -223,6 +258,107 @@ private:
     std::shared_ptr<engine::AudioClipRequest> clipRequest_;
 };
 
+/// Shows a gait run: the run's own physics steps at the lab's 120 per second, whatever the frame
+/// rate; a camera that follows the hips, smoothed; a checkered ground that moves along under the
+/// camera in whole tiles, so that the run never leaves it and the pattern stays put.
+class GaitViewDriver : public engine::FrameDriver {
+public:
+    explicit GaitViewDriver(app::GaitRun& run) : run_(run) {}
+
+    /// Adds the camera, the sun and the drawn ground to the run's scene (after the run's own
+    /// objects, so the physics world sees exactly what the lab's does).
+    void Build() {
+        using namespace engine;
+        Scene& scene = run_.GetScene();
+        GameObject* cam = scene.CreateGameObject("Gait Camera");
+        camera_ = cam->AddComponent<Camera>();
+        camera_->fieldOfView = 50;
+        camera_->nearClipPlane = 0.1f;
+        camera_->farClipPlane = 200;
+        camera_->backgroundColor = {0.62f, 0.78f, 0.95f, 1};
+        GameObject* sun = scene.CreateGameObject("Sun");
+        sun->GetTransform()->SetRotation(math::Euler(50, -35, 0));
+        Light* light = sun->AddComponent<Light>();
+        light->shadows = true;
+        light->shadowStrength = 0.5f;
+
+        ground_ = scene.CreateGameObject("Ground View");
+        auto* filter = ground_->AddComponent<MeshFilter>();
+        filter->SetSharedMesh(std::make_shared<Mesh>(CheckerBoard()));
+        auto* renderer = ground_->AddComponent<MeshRenderer>();
+        auto light0 = std::make_shared<Material>(), dark = std::make_shared<Material>();
+        light0->SetColor({0.58f, 0.80f, 0.47f, 1});
+        dark->SetColor({0.45f, 0.67f, 0.38f, 1});
+        renderer->materials = {light0, dark};
+        renderer->castShadows = false;
+
+        if (game::ManControl0* c = run_.Control()) focus_ = c->Position();
+        PlaceCamera();
+    }
+
+    void DriverFixedUpdate() override {
+        if (!run_.Done()) run_.Step();
+    }
+
+    void DriverUpdate() override {
+        using namespace engine;
+        if (game::ManControl0* c = run_.Control()) {
+            // Exponential smoothing in frame time (the same feel at any frame rate), aimed ahead
+            // by the lag it would have at a steady run, so a sprinter stays in the middle.
+            const Vec3 v = c->Velocity();
+            const Vec3 target = c->Position() + Vec3(v.x, 0, v.z) / kFollowRate;
+            const float k = 1.0f - std::exp(-kFollowRate * Time::UnscaledDeltaTime());
+            focus_ += (target - focus_) * k;
+        }
+        PlaceCamera();
+        if (DebugDraw::Enabled()) {
+            shapes_.clear();
+            if (PhysicsWorld* world = PhysicsWorld::Of(&run_.GetScene())) world->CollectDebugShapes(shapes_);
+            for (const DebugShape& s : shapes_) DebugDraw::WireShape(s, DebugDraw::ShapeColor(s));
+        }
+    }
+
+private:
+    static constexpr float kTile = 2.0f;
+    static constexpr int kTiles = 60;
+    static constexpr float kFollowRate = 4.0f;  // per second
+
+    // A plane of kTiles x kTiles tiles in two sub-meshes, alternating like a chess board.
+    static engine::Mesh CheckerBoard() {
+        using engine::Mesh;
+        Mesh m = engine::MeshPrimitives::Plane(kTile * kTiles, kTile * kTiles, kTiles);
+        const std::vector<Mesh::Index> all = m.Indices(0);
+        std::vector<Mesh::Index> parts[2];
+        for (int q = 0; q < kTiles * kTiles; ++q) {
+            auto& into = parts[(q / kTiles + q % kTiles) % 2];
+            into.insert(into.end(), all.begin() + q * 6, all.begin() + q * 6 + 6);
+        }
+        m.SetSubMeshCount(2);
+        m.SetIndices(0, std::move(parts[0]));
+        m.SetIndices(1, std::move(parts[1]));
+        return m;
+    }
+
+    void PlaceCamera() {
+        using namespace engine;
+        const Vec3 look = focus_ + Vec3(0, 0.1f, 0);
+        const Vec3 eye = look + kCameraOffset;
+        camera_->GetTransform()->SetPosition(eye);
+        camera_->GetTransform()->SetRotation(math::LookRotation(look - eye, math::Up));
+        // Two tiles at a time, so the colours under the character never change.
+        const float step = 2 * kTile;
+        ground_->GetTransform()->SetPosition({std::round(focus_.x / step) * step, 0, std::round(focus_.z / step) * step});
+    }
+
+    static inline const engine::Vec3 kCameraOffset{-3.6f, 1.9f, -5.2f};
+
+    app::GaitRun& run_;
+    engine::Camera* camera_ = nullptr;
+    engine::GameObject* ground_ = nullptr;
+    engine::Vec3 focus_{0, 1, 0};
+    std::vector<engine::DebugShape> shapes_;
+};
+
 /// The frame-rate view and quality switches (Dear ImGui).
 void DebugWindow(const engine::Renderer& renderer, float frameMs) {
     using engine::RenderQuality;
@@ -256,7 +392,7 @@ void DebugWindow(const engine::Renderer& renderer, float frameMs) {
 
 int main(int argc, char** argv) {
     Options opt;
-    if (!Parse(argc, argv, opt)) return 2;
+    if (auto code = Parse(argc, argv, opt)) return *code;
     engine::Log::SetStderr(true, engine::LogLevel::Info);
     // A fixed seed: the demo drops its balls in the same places every run (screenshots compare).
     engine::Random::InitState(20240601);
@@ -296,28 +432,47 @@ int main(int argc, char** argv) {
     engine::DebugDraw::SetEnabled(opt.debugShapes);
     engine::Time::SetTargetFrameRate(window.RefreshRate());
 
-    engine::Scene scene("Game");
-    engine::Scene::SetActive(&scene);
-    auto demo = engine::Resources::Load<engine::Template>("Demo/DemoScene");
-    if (!demo) {
-        engine::Log::Error("zorbatek: the demo scene \"Demo/DemoScene\" is missing or broken");
-        return 1;
+    // The scene shown: the demo's, or the gait run's own.
+    engine::Scene demoScene("Game");
+    engine::Scene* scene = &demoScene;
+    std::unique_ptr<app::Reporter> gaitReport;
+    std::unique_ptr<app::GaitRun> gaitRun;
+    std::unique_ptr<GaitViewDriver> gaitDriver;
+    std::unique_ptr<DemoDriver> demoDriver;
+    engine::FrameDriver* driver = nullptr;
+    if (opt.gait) {
+        gaitReport = std::make_unique<app::Reporter>(opt.gaitOptions.json, false, 2);
+        gaitRun = std::make_unique<app::GaitRun>(opt.gaitOptions, *gaitReport);
+        if (!gaitRun->Setup()) return 1;
+        engine::Time::SetTargetFrameRate(window.RefreshRate());  // the run reset the clock
+        gaitDriver = std::make_unique<GaitViewDriver>(*gaitRun);
+        gaitDriver->Build();
+        scene = &gaitRun->GetScene();
+        driver = gaitDriver.get();
+    } else {
+        engine::Scene::SetActive(&demoScene);
+        auto demo = engine::Resources::Load<engine::Template>("Demo/DemoScene");
+        if (!demo) {
+            engine::Log::Error("zorbatek: the demo scene \"Demo/DemoScene\" is missing or broken");
+            return 1;
+        }
+        engine::Instantiate(*demo);
+        if (auto figure = engine::Resources::Load<engine::Template>("Demo/Figure")) engine::Instantiate(*figure);
+        else engine::Log::Error("zorbatek: the demo figure \"Demo/Figure\" is missing or broken");
+        demoDriver = std::make_unique<DemoDriver>(demoScene, engine::AudioBackend::Get());
+        driver = demoDriver.get();
     }
-    engine::Instantiate(*demo);
-    if (auto figure = engine::Resources::Load<engine::Template>("Demo/Figure")) engine::Instantiate(*figure);
-    else engine::Log::Error("zorbatek: the demo figure \"Demo/Figure\" is missing or broken");
 
     engine::EventSystem events;
     engine::EventSystem::SetCurrent(&events);
-    DemoDriver driver(scene, engine::AudioBackend::Get());
     float frameMs = 0;
-    engine::FrameLoop loop(scene);
-    loop.SetDriver(&driver);
+    engine::FrameLoop loop(*scene);
+    loop.SetDriver(driver);
     loop.SetInputHook([&] {
         window.PollEvents();
         float w = float(window.ScreenWidth()), h = float(window.ScreenHeight());
         events.SetScreenSize(w, h);
-        for (auto& root : scene.Roots()) {
+        for (auto& root : scene->Roots()) {
             std::vector<engine::SafeArea*> safe;
             root->GetComponentsInChildren(safe);
             for (auto* s : safe) s->Apply(window.SafeArea(), w, h);
@@ -328,7 +483,7 @@ int main(int argc, char** argv) {
     });
     loop.SetRenderHook([&] {
         float w = float(window.ScreenWidth()), h = float(window.ScreenHeight());
-        renderer.RenderScene(scene, window.ScreenWidth(), window.ScreenHeight());
+        renderer.RenderScene(*scene, window.ScreenWidth(), window.ScreenHeight());
         renderer.BindPresentTarget();
         engine::Vec2 mouse{-1, -1};
         bool mouseDown = false;
@@ -339,7 +494,7 @@ int main(int argc, char** argv) {
             }
         ui.BeginFrame(w, h, engine::Time::UnscaledDeltaTime(), mouse, mouseDown);
         if (opt.debugWindow) DebugWindow(renderer, frameMs);
-        ui.Render(scene, w, h);
+        ui.Render(*scene, w, h);
         renderer.PresentToScreen();
     });
 
@@ -359,8 +514,10 @@ int main(int argc, char** argv) {
         frameMs = float(spent * 1000.0);
         ++frame;
         if (opt.frames && frame >= opt.frames) break;
+        if (gaitRun && gaitRun->Done()) break;
         window.SwapBuffers();
     }
+    if (gaitRun) gaitRun->Summary();
     if (frame > 0) engine::Log::InfoF("zorbatek: {} frames, {:.2f} ms per frame at {}x{}", frame, renderSeconds * 1000.0 / frame, window.ScreenWidth(), window.ScreenHeight());
 
     int rc = 0;
