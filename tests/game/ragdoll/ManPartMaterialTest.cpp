@@ -10,12 +10,6 @@ using namespace ragdoll_test;
 
 namespace {
 
-std::shared_ptr<engine::Material> Mat(const char* name) {
-    auto m = std::make_shared<engine::Material>();
-    m->SetPath(name);
-    return m;
-}
-
 std::vector<std::string> Shown(const ManPart& p) {
     std::vector<std::string> out;
     for (auto& m : p.meshRenderer->materials) out.push_back(m ? m->Path() : "null");

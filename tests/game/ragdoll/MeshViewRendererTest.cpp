@@ -13,12 +13,6 @@ using namespace ragdoll_test;
 
 namespace {
 
-std::shared_ptr<engine::Material> Mat(const char* name) {
-    auto m = std::make_shared<engine::Material>();
-    m->SetPath(name);
-    return m;
-}
-
 // The drawn state of a view's object agrees with the view, with exactly one of each component.
 void ExpectDrawnAsHeld(const MeshView& view) {
     SCOPED_TRACE(view.GetGameObject()->Name());

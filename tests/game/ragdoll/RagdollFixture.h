@@ -9,6 +9,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/resources/Material.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/Resources.h"
@@ -79,6 +80,13 @@ protected:
 };
 
 /// Largest and smallest local y over a part's mesh.
+/// A material known by its path only, to tell materials apart in expectations.
+inline std::shared_ptr<engine::Material> Mat(const char* name) {
+    auto m = std::make_shared<engine::Material>();
+    m->SetPath(name);
+    return m;
+}
+
 inline void MeshYRange(const game::ManPart& part, float& lo, float& hi) {
     lo = 1e9f, hi = -1e9f;
     for (const auto& p : part.meshRenderer->SharedMesh()->Positions()) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
