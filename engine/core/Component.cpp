@@ -23,7 +23,7 @@ void Component::SetEnabled(bool enabled) {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     Scene* scene = gameObject_ ? gameObject_->GetScene() : nullptr;
-    if (!scene || !scene->IsRunning()) return {};
+    if (!scene || !scene->IsRunning() || scene->IsTearingDown()) return {};
     return scene->Routines().Start(std::move(routine), gameObject_, this);
 }
 

@@ -92,6 +92,11 @@ void RoutineRunner::Resume(detail::RoutineTask& t) {
     if (t.done) Finish(t);
 }
 
+void RoutineRunner::StopEverything() {
+    for (size_t i = 0; i < tasks_.size(); ++i)
+        if (!tasks_[i]->done) Finish(*tasks_[i]);
+}
+
 bool RoutineRunner::Ready(const detail::RoutineTask& t) const {
     const auto& w = t.wait;
     if (tick_ <= w.afterTick) return false;

@@ -164,6 +164,8 @@ public:
     void Stop(const RoutineHandle& handle);
     /// Stop every routine started with this tag.
     void StopAll(const void* tag);
+    /// Stop every routine (a scene that goes away).
+    void StopEverything();
     /// Resume every routine whose wait is over. scaledDelta and unscaledDelta advance its clocks.
     void Tick(float scaledDelta, float unscaledDelta);
     /// Routines still running.

@@ -32,7 +32,10 @@ Scene::Scene(std::string name, bool running)
 
 Scene::~Scene() {
     if (g_active == this) g_active = nullptr;
-    routines_.reset();  // routines may hold locals that refer to objects: end them first
+    // Routines may hold locals that refer to objects: end them first. The runner itself stays,
+    // as OnDestroy handlers below may still stop (or try to start) routines.
+    tearingDown_ = true;
+    routines_->StopEverything();
     while (!roots_.empty()) DestroyImmediate(roots_.back().get());
 }
 
@@ -237,7 +240,7 @@ void Scene::DestroyImmediate(Component* c) {
     }
     if (!keep) return;
     c->destroyed_ = true;
-    if (routines_) routines_->StopAll(c);
+    routines_->StopAll(c);
     auto& list = g->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == c) {
@@ -267,7 +270,7 @@ void Scene::DestroyImmediate(GameObject* object) {
         if (g)
             for (auto& c : g->Components()) {
                 c->destroyed_ = true;
-                if (routines_) routines_->StopAll(c.get());
+                routines_->StopAll(c.get());
             }
     std::unique_ptr<GameObject> owned = Detach(object);
     owned.reset();

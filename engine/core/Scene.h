@@ -26,6 +26,8 @@ public:
 
     const std::string& Name() const { return name_; }
     bool IsRunning() const { return running_; }
+    /// True while the scene is being destroyed: no new routines start then.
+    bool IsTearingDown() const { return tearingDown_; }
     /// Root objects in hierarchy order.
     const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
     /// A new object under parent (which must belong to this scene) or a new root.
@@ -71,6 +73,7 @@ private:
 
     std::string name_;
     bool running_;
+    bool tearingDown_ = false;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Ref<Component>> selfRunning_;
     std::vector<Ref<Component>> pendingStart_;

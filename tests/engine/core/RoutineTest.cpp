@@ -147,3 +147,33 @@ TEST_F(Routines, FixedStepsFollowTheFixedInterval) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stops its routines and tries to start one more as it goes: both must be harmless while its
+// scene is being destroyed.
+class Stubborn : public engine::Component {
+    ZB_COMPONENT(Stubborn)
+public:
+    int* ticks = nullptr;
+    void OnDestroy() override {
+        StopAllRoutines();
+        StartRoutine(Forever(*ticks));
+    }
+};
+
+TEST(RoutinesTeardown, OnDestroyMayTouchRoutinesWhileTheSceneGoes) {
+    int a = 0, b = 0;
+    {
+        Scene scene("Teardown");
+        GameObject* g = scene.CreateGameObject("g");
+        auto* s = g->AddComponent<Stubborn>();
+        s->ticks = &b;
+        s->StartRoutine(Forever(a));
+        EXPECT_EQ(a, 1);
+    }
+    EXPECT_EQ(a, -1);  // ended before the objects went
+    EXPECT_EQ(b, 0);   // never started
+}
+
+}  // namespace
