@@ -111,6 +111,8 @@ void Scene::SetSceneRecursive(GameObject* object) {
 
 void Scene::AwakeAndEnable(Component* c) {
     Ref<Component> keep(c);
+    // An earlier call-back may have switched the object off meanwhile: it wakes when it is on.
+    if (!c->GetGameObject()->ActiveInHierarchy()) return;
     if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();

@@ -251,3 +251,27 @@ TEST_F(ObjectModel, DebugDumpWritesFieldsAndReferencePaths) {
 }
 
 }  // namespace
+
+namespace {
+
+// Switches its own object off as it wakes.
+class SelfDisabling : public engine::Component {
+    ZB_COMPONENT(SelfDisabling)
+public:
+    void Awake() override { GetGameObject()->SetActive(false); }
+};
+
+TEST_F(ObjectModel, ComponentsAfterOneThatSwitchesItsObjectOffWakeWhenItIsOnAgain) {
+    Scene prototypes("P", false);
+    GameObject* proto = prototypes.CreateGameObject("p");
+    proto->AddComponent<SelfDisabling>();
+    proto->AddComponent<Recorder>();
+    ComponentRegistry::Register<SelfDisabling>();
+    GameObject* live = InstantiateTree(*proto, nullptr, &scene);
+    EXPECT_FALSE(live->ActiveSelf());
+    EXPECT_TRUE(Recorder::Journal().empty());
+    live->SetActive(true);
+    EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"p:Awake", "p:OnEnable"}));
+}
+
+}  // namespace
