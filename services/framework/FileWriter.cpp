@@ -17,18 +17,20 @@ void FileWriter::SaveAsync(const std::string& path, std::string_view text, OnCom
 
 void FileWriter::SaveAsync(const std::string& path, std::vector<std::uint8_t> bytes, OnComplete onComplete) {
     state_->queue.push_back(Item{path, std::move(bytes), std::move(onComplete)});
-    if (state_->queue.size() == 1) StartHead(state_);
+    if (!state_->writing) StartHead(state_);
 }
 
 std::size_t FileWriter::PendingCount() const { return state_->queue.size(); }
 
 void FileWriter::StartHead(const std::shared_ptr<State>& state) {
     Item& head = state->queue.front();
+    state->writing = true;
     // The item stays queued while it is written, so a later item waits for it. The continuation
     // holds the state, so the queue drains even when the writer is destroyed meanwhile.
     engine::FileIO::WriteAllAsync(head.path, std::move(head.bytes), [state](engine::FileIO::Error error) {
         Item done = std::move(state->queue.front());
         state->queue.pop_front();
+        state->writing = false;
         if (done.onComplete) {
             // A throwing call-back must not stall the queue behind it.
             try {
@@ -37,7 +39,7 @@ void FileWriter::StartHead(const std::shared_ptr<State>& state) {
                 engine::Log::Exception(fmt::format("FileWriter: call-back for {} failed: {}", done.path, e.what()));
             }
         }
-        if (!state->queue.empty()) StartHead(state);
+        if (!state->writing && !state->queue.empty()) StartHead(state);
     });
 }
 

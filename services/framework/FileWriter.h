@@ -49,6 +49,8 @@ public:
 private:
     struct State {
         std::deque<Item> queue;
+        // The head is being written; a call-back that queues more must not start it again.
+        bool writing = false;
     };
     static void StartHead(const std::shared_ptr<State>& state);
     std::shared_ptr<State> state_;

@@ -119,3 +119,28 @@ TEST(SaveDataPathUtilTest, PathsStayInsideTheDataFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Saved, now save the next one" from inside a call-back must queue one write, not start the new
+// head twice (the second start wrote the moved-from, empty bytes and popped an empty queue).
+TEST(FileWriterTest, SaveFromACallBackWritesTheNextItemOnce) {
+    TempFolder folder;
+    const std::string first = folder.Join("first.txt");
+    const std::string second = folder.Join("second.txt");
+    FileWriter writer;
+    int secondCalls = 0;
+    writer.SaveAsync(first, std::string_view("one"), [&](const FileWriter::Error& e) {
+        EXPECT_FALSE(e);
+        writer.SaveAsync(second, std::string_view("two"), [&](const FileWriter::Error& e2) {
+            EXPECT_FALSE(e2);
+            ++secondCalls;
+        });
+    });
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_EQ(TempFolder::Read(second), "two");
+    EXPECT_EQ(secondCalls, 1);
+    EXPECT_EQ(writer.PendingCount(), 0u);
+}
+
+}  // namespace
