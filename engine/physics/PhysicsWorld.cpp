@@ -409,9 +409,12 @@ void ShapeWorldPose(const ColliderRec* c, Vec3& outPos, Quat& outRot) {
 
 btTransform ObjectWorld(const BodyRec* b) { return b->body->getWorldTransform() * b->comLocal.inverse(); }
 
+// The mass the body is given: template data reaches the field without SetMass's floor.
+float UsableMass(const Rigidbody& rb) { return rb.mass >= 1e-7f ? rb.mass : 1e-7f; }
+
 void ComputeMass(BodyRec* b, const std::vector<ColliderRec*>& solids, const std::vector<btTransform>& frames) {
     const Rigidbody& rb = *b->rb;
-    float mass = rb.mass;
+    float mass = UsableMass(rb);
     double totalV = 0;
     for (ColliderRec* c : solids) totalV += c->build.volume;
     glm::dvec3 comAuto(0);
@@ -556,6 +559,8 @@ void RebuildBody(WorldImpl& w, BodyRec* b) {
     std::vector<btTransform> frames;
     frames.reserve(b->children.size());
     for (ColliderRec* c : b->children) frames.push_back(FrameInBody(c, objPos, objRot));
+    if (!(rb.mass >= 1e-7f))
+        Log::WarningF("Rigidbody.mass on \"{}\": {} is too small; using 1e-7", rb.GetGameObject()->Name(), rb.mass);
     ComputeMass(b, b->children, frames);
 
     btTransform toBody = b->comLocal.inverse();
@@ -571,7 +576,7 @@ void RebuildBody(WorldImpl& w, BodyRec* b) {
     // offset or turned frame (centre of mass set by hand, a sideways capsule) keeps the compound.
     if (b->children.size() == 1 && NearIdentity(b->compound->getChildTransform(0))) shape = b->children[0]->build.shape.get();
     body->setCollisionShape(shape);
-    float mass = std::max(rb.mass, 1e-7f);
+    float mass = UsableMass(rb);
     if (rb.isKinematic) {
         body->setMassProps(0, btVector3(0, 0, 0));
         body->setCollisionFlags((body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &

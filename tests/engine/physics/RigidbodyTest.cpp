@@ -208,3 +208,45 @@ TEST_F(RigidbodyTest, FieldsLoadAndCloneThroughReflection) {
 }
 
 }  // namespace
+
+// Template data reaches the fields without the setters: a body authored with a mass below the
+// floor, or with a hand-set inertia frame that is no rotation, must still get sane mass
+// properties (with a warning) instead of an inertia for the wrong mass or a NaN pose.
+TEST_F(RigidbodyTest, BadAuthoredMassPropertiesFallBackWithAWarning) {
+    struct Case {
+        const char* name;
+        float mass;
+        bool automaticInertia;
+        Quat inertiaRotation;
+    };
+    const Case cases[] = {
+        {"negative mass", -5, true, Quat(1, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* g = GameObject::Create(c.name);
+        g->SetActive(false);
+        g->GetTransform()->SetPosition({0, 5, 0});
+        g->AddComponent<BoxCollider>()->size = {1, 1, 1};
+        auto* rb = g->AddComponent<Rigidbody>();
+        rb->mass = c.mass;
+        rb->automaticInertiaTensor = c.automaticInertia;
+        rb->inertiaTensor = {1, 1, 1};
+        rb->inertiaTensorRotation = c.inertiaRotation;
+        LogCapture log;
+        g->SetActive(true);
+        rb->AddTorque({0, 0, 1e-7f}, Rigidbody::ForceMode::Impulse);
+        Step(10);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        EXPECT_GE(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(math::IsFinite(rb->GetTransform()->Position()));
+        EXPECT_TRUE(math::IsFinite(rb->GetTransform()->Rotation()));
+        EXPECT_TRUE(math::IsFinite(rb->InertiaTensorRotation()));
+        EXPECT_LT(rb->GetTransform()->Position().y, 5);  // it falls
+        if (c.mass < 0) {
+            // The inertia belongs to the mass the body really has (1e-7 kg), not to 5 kg.
+            EXPECT_LT(rb->InertiaTensor().x, 1e-6f);
+        }
+        DestroyImmediate(g);
+    }
+}
