@@ -424,6 +424,17 @@ void ComputeMass(BodyRec* b, const std::vector<ColliderRec*>& solids, const std:
     Vec3 com = rb.automaticCenterOfMass ? Vec3(comAuto) : rb.centerOfMass;
     Vec3 principal = rb.inertiaTensor;
     Quat principalRot = rb.inertiaTensorRotation;
+    if (!rb.automaticInertiaTensor) {
+        // Template data is not normalised by the setter; a zero quaternion would make a NaN pose.
+        float len = glm::length(principalRot);
+        if (std::isfinite(len) && len > 1e-6f) {
+            principalRot /= len;
+        } else {
+            Log::WarningF("Rigidbody.inertiaTensorRotation on \"{}\" is not a rotation; using the identity",
+                          rb.GetGameObject()->Name());
+            principalRot = Quat(1, 0, 0, 0);
+        }
+    }
     if (rb.automaticInertiaTensor) {
         if (totalV > 0) {
             glm::dmat3 I(0.0);

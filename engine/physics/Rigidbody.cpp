@@ -181,7 +181,13 @@ Quat Rigidbody::InertiaTensorRotation() const {
 }
 
 void Rigidbody::SetInertiaTensorRotation(const Quat& r) {
-    inertiaTensorRotation = glm::normalize(r);
+    float len = glm::length(r);
+    if (!std::isfinite(len) || len < 1e-6f) {
+        Log::ErrorF("Rigidbody.inertiaTensorRotation on \"{}\": ({}, {}, {}, {}) is not a rotation; refused",
+                    GetGameObject()->Name(), r.x, r.y, r.z, r.w);
+        return;
+    }
+    inertiaTensorRotation = r / len;
     automaticInertiaTensor = false;
     Changed();
 }

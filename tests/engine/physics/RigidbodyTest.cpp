@@ -221,6 +221,7 @@ TEST_F(RigidbodyTest, BadAuthoredMassPropertiesFallBackWithAWarning) {
     };
     const Case cases[] = {
         {"negative mass", -5, true, Quat(1, 0, 0, 0)},
+        {"zero inertia rotation", 2, false, Quat(0, 0, 0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,4 +250,15 @@ TEST_F(RigidbodyTest, BadAuthoredMassPropertiesFallBackWithAWarning) {
         }
         DestroyImmediate(g);
     }
+}
+
+TEST_F(RigidbodyTest, InertiaRotationThatIsNoRotationIsRefused) {
+    Rigidbody* rb = Box("box", {0, 5, 0});
+    LogCapture log;
+    rb->SetInertiaTensorRotation(Quat(0, 0, 0, 0));
+    rb->SetInertiaTensorRotation(Quat(std::nanf(""), 0, 0, 1));
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    Step(5);
+    EXPECT_TRUE(math::IsFinite(rb->GetTransform()->Position()));
+    EXPECT_TRUE(math::IsFinite(rb->InertiaTensorRotation()));
 }
