@@ -135,8 +135,12 @@ void SoundManager::RequestBgm(const std::string& name, float volume, bool loop, 
         overlapDuration = 0;
         fadeOutDuration = 0;
     } else {
-        // A pending reservation waited on the other channel's music: that one ends now as well.
-        if (bgmReserved) bgmChannels[static_cast<size_t>(nextBgmChannelIndex)]->FadeOut(fadeOutDuration, silenceDb);
+        // A pending reservation is dropped; the music it waited for is current again and fades
+        // below, so the new music takes the reserved channel instead of cutting that fade.
+        if (bgmReserved) {
+            nextBgmChannelIndex = 1 - nextBgmChannelIndex;
+            bgmChannels[static_cast<size_t>(nextBgmChannelIndex)]->StopImmediately();
+        }
         bgmReserved = false;
         Channel& current = CurrentBgm();
         if (current.Playing()) {

@@ -407,6 +407,31 @@ TEST_F(SoundManagerTest, SecondReservationReplacesTheFirstAndStopEndsBoth) {
     EXPECT_FALSE(sm->BgmChannel(1).Busy());
 }
 
+// A new music while a reservation waits: the waiting one is dropped and the music it waited for
+// fades out as asked; the new one must not take that channel and cut it.
+TEST_F(SoundManagerTest, MusicRequestedWhileAReservationWaitsFadesTheCurrentMusic) {
+    Start();
+    sm->PlayBgm("bgmA", 0, false);
+    Bgm(0).time = 0.5f;
+    Frame(0.016f);
+    sm->ReserveBgm("bgmB");
+    sm->PlayBgm("bgmC", 0, true, 0.5f);
+    EXPECT_EQ(sm->BgmName(), "bgmC");
+    EXPECT_FALSE(sm->BgmReserved());
+    EXPECT_EQ(sm->GetClipManager()->Find("bgmB")->ReferenceCount(), 0);
+    Frame(0.25f);
+    ASSERT_TRUE(Bgm(0).IsPlaying());
+    EXPECT_EQ(sm->BgmChannel(0).ClipName(), "bgmA");
+    EXPECT_LT(Bgm(0).gain, 1.0f);
+    EXPECT_GT(Bgm(0).gain, 0.0f);
+    EXPECT_FALSE(Bgm(1).IsPlaying());  // starts once the fade-out is over
+    Frame(0.3f);
+    Frame(0.016f);
+    EXPECT_FALSE(sm->BgmChannel(0).Busy());
+    EXPECT_TRUE(Bgm(1).IsPlaying());
+    EXPECT_EQ(sm->BgmChannel(1).ClipName(), "bgmC");
+}
+
 struct DecibelCase {
     float linear, db;
 };
