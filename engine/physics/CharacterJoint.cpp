@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -38,6 +39,7 @@ void CharacterJoint::OnCloned(const Component& original) {
     // A clone of a moving ragdoll keeps the rest pose of the original, not its current bend.
     const auto& o = static_cast<const CharacterJoint&>(original);
     hasFrames_ = o.hasFrames_;
+    framesOnBody_ = o.framesOnBody_;
     framePosOwn_ = o.framePosOwn_;
     frameRotOwn_ = o.frameRotOwn_;
     framePosConnected_ = o.framePosConnected_;
@@ -58,6 +60,13 @@ void CharacterJoint::Refresh() {
 }
 
 void CharacterJoint::JointFrames(Vec3& outOwnPos, Quat& outOwnRot, Vec3& outConnectedPos, Quat& outConnectedRot) {
+    if (hasFrames_ && framesOnBody_ && !connectedBody) {
+        // The connected body was destroyed: its local frame read as a world frame would pull
+        // this body to wherever that point lies. Hold to the world from the current pose instead.
+        Log::WarningF("CharacterJoint on \"{}\": the connected body is gone; the joint holds to the world",
+                      GetGameObject()->Name());
+        hasFrames_ = false;
+    }
     if (!hasFrames_) {
         const Transform* t = GetTransform();
         Vec3 pos = t->Position();
@@ -78,9 +87,11 @@ void CharacterJoint::JointFrames(Vec3& outOwnPos, Quat& outOwnRot, Vec3& outConn
             Vec3 p = autoConfigureConnectedAnchor ? anchorWorld : ct->TransformPoint(connectedAnchor);
             framePosConnected_ = inv * (p - ct->Position());
             frameRotConnected_ = glm::normalize(inv * jointRot);
+            framesOnBody_ = true;
         } else {
             framePosConnected_ = autoConfigureConnectedAnchor ? anchorWorld : connectedAnchor;
             frameRotConnected_ = jointRot;
+            framesOnBody_ = false;
         }
         if (autoConfigureConnectedAnchor)
             connectedAnchor = connectedBody ? connectedBody->GetTransform()->InverseTransformPoint(anchorWorld) : anchorWorld;

@@ -80,6 +80,7 @@ private:
     // Joint frames in each object's own frame (rotation and metres), fixed at first build so
     // that a clone or a rebuilt body keeps the rest pose of the original.
     bool hasFrames_ = false;
+    bool framesOnBody_ = false;  // the connected frame is in a body's frame, not the world's
     Vec3 framePosOwn_{0, 0, 0};
     Quat frameRotOwn_{1, 0, 0, 0};
     Vec3 framePosConnected_{0, 0, 0};

@@ -157,6 +157,36 @@ TEST_F(CharacterJointTest, ClonedRagdollGetsItsOwnBodiesAndJoints) {
     EXPECT_EQ(joints[0]->ConnectedBody(), clone->GetComponent<Rigidbody>());
 }
 
+// The connected body is destroyed while the joint lives: the joint holds to the world from where
+// it is, not from the old body's local anchor taken as a world point (which yanks the limb there).
+TEST_F(CharacterJointTest, DestroyedConnectedBodyLeavesTheLimbWhereItIs) {
+    Physics::SetGravity({0, 0, 0});
+    GameObject* parent = GameObject::Create("parent");
+    parent->GetTransform()->SetPosition({3, 5, 0});
+    parent->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    auto* prb = parent->AddComponent<Rigidbody>();
+    prb->SetIsKinematic(true);
+    GameObject* limb = GameObject::Create("limb");
+    limb->GetTransform()->SetPosition({3, 4.5f, 0});
+    auto* c = limb->AddComponent<CapsuleCollider>();
+    c->radius = 0.05f;
+    c->height = 0.6f;
+    c->center = {0, -0.3f, 0};
+    c->Refresh();
+    auto* rb = limb->AddComponent<Rigidbody>();
+    rb->SetSleepThreshold(0);
+    auto* j = limb->AddComponent<CharacterJoint>();
+    j->SetConnectedBody(prb);
+    Step(5);
+    ASSERT_LT(j->Separation(), 0.01f);
+    LogCapture log;
+    DestroyImmediate(parent);
+    Step(30);
+    EXPECT_LT(glm::length(limb->GetTransform()->Position() - Vec3(3, 4.5f, 0)), 0.05f);
+    EXPECT_LT(j->Separation(), 0.01f);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "connected body"));
+}
+
 TEST_F(CharacterJointTest, JointWithoutABodyIsReported) {
     LogCapture log;
     GameObject::Create("lonely")->AddComponent<CharacterJoint>();
