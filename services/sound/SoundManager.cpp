@@ -54,7 +54,14 @@ void SoundManager::ManualUpdate(float deltaTime) {
     if (masterVolumeFadeDuration > 0) {
         masterVolumeFadeTimer += deltaTime;
         float t = std::clamp(masterVolumeFadeTimer / masterVolumeFadeDuration, 0.0f, 1.0f);
-        masterVolume = masterVolumeFadeStart + (masterVolumeFadeTarget - masterVolumeFadeStart) * t;
+        if (t >= 1) {
+            masterVolume = masterVolumeFadeTarget;
+        } else {
+            // An end at -inf dB would make inf - inf or inf * 0 a NaN level: fade from or to silence.
+            const float from = std::isfinite(masterVolumeFadeStart) ? masterVolumeFadeStart : silenceDb;
+            const float to = std::isfinite(masterVolumeFadeTarget) ? masterVolumeFadeTarget : silenceDb;
+            masterVolume = from + (to - from) * t;
+        }
     }
 
     for (auto& c : seChannels) c->Update(deltaTime, masterVolume + seVolume, silenceDb);

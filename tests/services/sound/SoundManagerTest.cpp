@@ -160,6 +160,28 @@ TEST_F(SoundManagerTest, MasterFadeMovesTheLevelAndSettingItCancelsTheFade) {
     EXPECT_EQ(sm->MasterVolume(), -12);
 }
 
+// Fading the master to -inf dB and back: inf - inf must not leave a NaN level behind.
+TEST_F(SoundManagerTest, MasterFadeThroughMinusInfinityStaysANumber) {
+    Start();
+    int ch = sm->PlaySe("loop", 0, true);
+    const float minusInf = -std::numeric_limits<float>::infinity();
+    sm->FadeMasterVolume(minusInf, 1);
+    Frame(0);
+    EXPECT_FALSE(std::isnan(sm->MasterVolume()));
+    Frame(0.5f);
+    EXPECT_FALSE(std::isnan(sm->MasterVolume()));
+    Frame(0.6f);
+    EXPECT_EQ(sm->MasterVolume(), minusInf);
+    EXPECT_EQ(Se(ch).gain, 0.0f);
+    sm->FadeMasterVolume(0, 1);
+    Frame(0.5f);
+    EXPECT_FALSE(std::isnan(sm->MasterVolume()));
+    EXPECT_FALSE(std::isnan(Se(ch).gain));
+    Frame(0.6f);
+    EXPECT_EQ(sm->MasterVolume(), 0.0f);
+    EXPECT_NEAR(Se(ch).gain, 1.0f, 1e-6);
+}
+
 TEST_F(SoundManagerTest, FadedOutChannelStopsAtSilence) {
     Start();
     int ch = sm->PlaySe("loop", -20, true);
