@@ -64,6 +64,7 @@ bool PreferenceStore::Load() {
     std::string backupError;
     std::map<std::string, std::string> backup;
     const ReadResult fromBackup = ReadFile(backupPath_, backup, backupError);
+    backupUnreadable_ = fromBackup == ReadResult::Unreadable;
     if (fromBackup == ReadResult::Ok) {
         values_ = std::move(backup);
         if (main == ReadResult::Missing) {
@@ -126,6 +127,18 @@ bool PreferenceStore::Flush() {
         return false;
     }
     std::error_code ec;
+    if (mainFileGood_ && backupUnreadable_ && std::filesystem::exists(filePath_, ec)) {
+        // The unreadable backup may be the only copy left of what the store held: keep it.
+        const std::string aside = FileIO::FreshTimestampedPath(backupPath_ + ".unreadable", "");
+        if (std::rename(backupPath_.c_str(), aside.c_str()) == 0) {
+            Log::WarningF("PreferenceStore: the unreadable {} was kept as {}", backupPath_, aside);
+        } else if (errno != ENOENT) {
+            Log::ErrorF("PreferenceStore: cannot move {} to {}: {}", backupPath_, aside, ErrnoMessage());
+            std::remove(temp.c_str());
+            return false;
+        }
+        backupUnreadable_ = false;
+    }
     if (std::filesystem::exists(filePath_, ec)) {
         // The current main file becomes the backup only when it is known good; an unreadable one is
         // set aside instead, so the last good backup survives and nothing is deleted.

@@ -50,6 +50,8 @@ private:
     std::map<std::string, std::string> values_;
     // Whether the main file on disk is known good; only then may it become the backup.
     bool mainFileGood_ = false;
+    // Whether the backup on disk was found unreadable; it is set aside before it is replaced.
+    bool backupUnreadable_ = false;
     bool syncToDisk_ = true;
 };
 

@@ -128,6 +128,28 @@ TEST_F(PreferenceStoreTest, NothingReadableStartsEmptyWithAnError) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "starting empty"));
 }
 
+// With the main file gone, an unreadable backup is the only copy left: it must be kept aside,
+// not replaced when the next flush moves the new main file to the backup.
+TEST_F(PreferenceStoreTest, UnreadableBackupIsSetAsideBeforeItIsReplaced) {
+    std::filesystem::create_directories(folder.Join("sub"));
+    const std::string broken = "{\"k\":\"progr";
+    TempFolder::Write(file + ".bak", broken);
+    {
+        PreferenceStore store(file);
+        EXPECT_FALSE(store.HasKey("k"));
+        store.SetString("k", "fresh");
+        ASSERT_TRUE(store.Flush());
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(PreferenceStore(store.BackupPath()).GetString("k"), "fresh");
+    }
+    int keptAside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Join("sub"))) {
+        if (e.path().filename().string().rfind("prefs.json.bak.unreadable", 0) == 0 && TempFolder::Read(e.path()) == broken)
+            ++keptAside;
+    }
+    EXPECT_EQ(keptAside, 1);
+}
+
 TEST_F(PreferenceStoreTest, NonStringEntriesAreDroppedOthersKept) {
     std::filesystem::create_directories(folder.Join("sub"));
     TempFolder::Write(file, R"({"n":5,"o":{"x":1},"s":"kept","z":null})");
