@@ -59,6 +59,7 @@ ManControl0::ManControl0()
       kneeRPid(PidSettings{}),
       velocityFilter(10, engine::math::Zero) {
     collisionGimmickInfos.reserve(16);
+    gimmickReportsInFlight.reserve(16);
 }
 
 void ManControl0::Reflect(engine::FieldList& f) {
@@ -228,10 +229,15 @@ void ManControl0::ManualFixedUpdate(float deltaTime, Motion motion, const Vec3& 
         FixedUpdateMotion(deltaTime, s, pivotFootIsLeft, lookTargetPosition, powerFactor);
     }
 
-    // Each gimmick hears once per step, with its latest contact.
-    for (CollisionGimmickInfo& info : collisionGimmickInfos)
+    // Each gimmick hears once per step, with its latest contact. A handler may destroy this body
+    // at once, so the reports are swapped out first and the walk stops when the body is gone.
+    engine::Ref<ManControl0> self(this);
+    gimmickReportsInFlight.swap(collisionGimmickInfos);
+    for (CollisionGimmickInfo& info : gimmickReportsInFlight) {
         if (info.gimmickComponent) info.Gimmick->OnHitMan(*this, info.Velocity);
-    collisionGimmickInfos.clear();
+        if (!self || !man) return;
+    }
+    gimmickReportsInFlight.clear();
 
     for (ManPart* part : m->EnumerateParts()) part->ManualFixedUpdate(deltaTime);
 

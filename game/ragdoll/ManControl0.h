@@ -267,6 +267,7 @@ private:
     float prevEnegry = 0;
     LowPassFilter3 velocityFilter;
     std::vector<CollisionGimmickInfo> collisionGimmickInfos;  // sorted by id, like a map
+    std::vector<CollisionGimmickInfo> gimmickReportsInFlight;  // this step's, while delivered
     std::string debugLogBuffer;
 };
 

@@ -26,6 +26,17 @@ public:
     game::ManControl* lastAttacker = nullptr;
 };
 
+// Blows the whole character away the moment it is told of the hit.
+class Shredder final : public engine::Component, public game::IGimmickHitReceiver {
+    ZB_COMPONENT(Shredder)
+public:
+    void OnHitMan(game::ManControl& attacker, const engine::Vec3&) override {
+        ++hits;
+        engine::DestroyImmediate(attacker.GetGameObject());
+    }
+    int hits = 0;
+};
+
 class Owner final : public engine::Component, public game::IManPartEventReceiver {
     ZB_COMPONENT(Owner)
 public:
@@ -144,6 +155,25 @@ TEST_F(RagdollTest, OneGimmickReportPerStepWithTheLaterVelocity) {
     engine::DestroyImmediate(gimmickObject);
     control->ManualFixedUpdate(dt, Motion::Idle, {0, 0, 10}, 1);
     EXPECT_TRUE(control->PendingGimmicks().empty());
+}
+
+// A gimmick may destroy the body inside its report: the step stops there, and the other
+// gimmick's report goes with the body.
+TEST_F(RagdollTest, AGimmickMayDestroyTheBodyInsideItsReport) {
+    engine::ComponentRegistry::Register<Shredder>();
+    AddGround();
+    AddCharacter();
+    auto* first = scene.CreateGameObject("Saw")->AddComponent<Shredder>();
+    auto* second = scene.CreateGameObject("Saw2")->AddComponent<Shredder>();
+    engine::Collision a, b;
+    a.gameObject = first->GetGameObject();
+    b.gameObject = second->GetGameObject();
+    control->OnCollisionEnterPart(*Parts().Hips(), a);
+    control->OnCollisionEnterPart(*Parts().Hips(), b);
+    engine::Ref<game::ManControl0> alive(control);
+    control->ManualFixedUpdate(dt, Motion::Idle, {0, 0, 10}, 1);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(first->hits + second->hits, 1);
 }
 
 // The first step compares with an energy of 0: a body that already holds more than the
