@@ -175,9 +175,7 @@ bool NullAudioBackend::ReadAudioFacts(const std::string& bytes, float& outLength
 std::shared_ptr<AudioClipRequest> NullAudioBackend::LoadClipAsync(std::string_view pathView) {
     auto request = std::make_shared<AudioClipRequest>();
     std::string path(pathView);
-    std::string why;
-    if (!Resources::IsSafePath(path, &why)) {
-        Log::WarningF("Audio: refused clip path \"{}\": {}", path, why);
+    if (!Resources::CheckPath(path)) {  // logs the refusal
         request->MarkDone();
         return request;
     }

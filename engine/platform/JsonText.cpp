@@ -184,18 +184,33 @@ bool JsonText::ReadNullableString(const Json& object, const char* key, std::opti
     return false;
 }
 
-bool JsonText::ReadInt32Array(const Json& object, const char* key, std::vector<std::int32_t>& inOut,
-                              std::string_view owner) {
+namespace {
+
+// The array under key: false (with a warning) when it is something else; null out when the key is
+// absent or null.
+bool FindArray(const JsonText::Json& object, const char* key, std::string_view owner, const JsonText::Json*& out) {
+    out = nullptr;
     const auto it = object.find(key);
-    if (it == object.end()) return true;
-    if (it->is_null()) {
-        inOut.clear();
-        return true;
-    }
+    if (it == object.end() || it->is_null()) return true;
     if (!it->is_array()) {
-        WarnField(owner, key, fmt::format("is not an array (found {})", it->type_name()));
+        JsonText::WarnField(owner, key, fmt::format("is not an array (found {})", it->type_name()));
         return false;
     }
+    out = &*it;
+    return true;
+}
+
+}  // namespace
+
+bool JsonText::ReadInt32Array(const Json& object, const char* key, std::vector<std::int32_t>& inOut,
+                              std::string_view owner) {
+    const Json* array = nullptr;
+    if (!FindArray(object, key, owner, array)) return false;
+    if (!array) {
+        if (object.contains(key)) inOut.clear();  // null reads as empty
+        return true;
+    }
+    const auto it = array;
     std::vector<std::int32_t> values;
     values.reserve(it->size());
     int dropped = 0;
@@ -216,16 +231,13 @@ bool JsonText::ReadInt32Array(const Json& object, const char* key, std::vector<s
 
 bool JsonText::ReadStringArray(const Json& object, const char* key, std::vector<std::string>& inOut,
                                std::string_view owner) {
-    const auto it = object.find(key);
-    if (it == object.end()) return true;
-    if (it->is_null()) {
-        inOut.clear();
+    const Json* array = nullptr;
+    if (!FindArray(object, key, owner, array)) return false;
+    if (!array) {
+        if (object.contains(key)) inOut.clear();  // null reads as empty
         return true;
     }
-    if (!it->is_array()) {
-        WarnField(owner, key, fmt::format("is not an array (found {})", it->type_name()));
-        return false;
-    }
+    const auto it = array;
     std::vector<std::string> values;
     values.reserve(it->size());
     int replaced = 0;

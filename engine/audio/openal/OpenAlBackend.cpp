@@ -187,9 +187,8 @@ bool OpenAlBackend::DecodeFile(const std::string& file, std::vector<short>& out,
 
 std::shared_ptr<AudioClipRequest> OpenAlBackend::LoadClipAsync(std::string_view pathView) {
     auto request = std::make_shared<AudioClipRequest>();
-    std::string path(pathView), why;
-    if (!Resources::IsSafePath(path, &why)) {
-        Log::WarningF("OpenAlBackend: refused clip path \"{}\": {}", path, why);
+    std::string path(pathView);
+    if (!Resources::CheckPath(path)) {  // logs the refusal
         request->MarkDone();
         return request;
     }
