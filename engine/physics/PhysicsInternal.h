@@ -13,6 +13,7 @@
 #include <glm/mat3x3.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -177,7 +178,9 @@ struct WorldImpl {
     bool stepping = false;
     bool releasePending = false;
     int deliveryDepth = 0;
-    std::vector<std::vector<Ref<Component>>> receiverScratch;
+    // One receiver list per nesting level of delivery (a handler's removal tells exits at once).
+    // A deque, so that a deeper level added during a walk leaves the outer lists where they are.
+    std::deque<std::vector<Ref<Component>>> receiverScratch;
     std::vector<ContactPoint> mirrorScratch;
     std::vector<std::pair<int, int>> writeOrder;
     btSphereShape querySphere{0.5};

@@ -93,6 +93,32 @@ TEST_F(ContactsTest, DestroyingOrDeactivatingInsideAHandlerIsSafe) {
     }
 }
 
+// Removes its own object's collider from inside a contact message: the removal tells trigger
+// exits while the enter is still being told (a cut that destroys the part it was told about).
+class ColliderRemover : public Component, public ICollisionReceiver {
+    ZB_COMPONENT(ColliderRemover)
+public:
+    void OnTriggerEnter(Collider&) override {
+        if (auto* c = GetGameObject()->GetComponent<SphereCollider>()) DestroyImmediate(c);
+    }
+};
+
+TEST_F(ContactsTest, RemovingTheOwnColliderInsideAHandlerKeepsTellingTheOthers) {
+    BoxCollider* zone = TriggerBox("zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetGameObject()->AddComponent<ContactLog>();
+    Rigidbody* ball = Ball("ball", {0, 0, 0}, 0.25f);
+    ball->SetUseGravity(false);
+    ball->GetGameObject()->AddComponent<ColliderRemover>();
+    ball->GetGameObject()->AddComponent<ContactLog>();  // told after the remover, on the same list
+    Step();
+    // The zone heard the enter and then the exit the removal caused.
+    EXPECT_EQ(Count(J(), "zone:TriggerEnter:ball"), 1);
+    EXPECT_EQ(Count(J(), "zone:TriggerExit:ball"), 1);
+    EXPECT_EQ(Count(J(), "ball:TriggerExit:zone"), 1);
+    EXPECT_EQ(ball->GetGameObject()->GetComponent<SphereCollider>(), nullptr);
+    Step(5);
+}
+
 TEST_F(ContactsTest, CollisionEnterCarriesTheRelativeVelocityAndPoints) {
     GameObject* floor = Ground("floor");
     floor->AddComponent<ContactLog>();
