@@ -258,7 +258,8 @@ bool ManPart::TryCutInner(const Plane& planeWorld, bool removeFront) {
     if (views.empty()) return false;
 
     std::vector<engine::Mesh> kept(views.size());
-    float frontTotal = 0, backTotal = 0;
+    const MeshView* own = meshRenderer.Get();
+    float frontTotal = 0, backTotal = 0, ownFront = 0, ownBack = 0;
     long vertexTotal = 0;
     for (size_t i = 0; i < views.size(); ++i) {
         const std::shared_ptr<engine::Mesh>& mesh = views[i]->SharedMesh();
@@ -268,12 +269,17 @@ bool ManPart::TryCutInner(const Plane& planeWorld, bool removeFront) {
         engine::Mesh front, back;
         if (!MeshCutZ::Cut(*mesh, planeLocal, 1, front, back)) continue;
         const Vec3 scale = vt->LossyScale();
-        frontTotal += CalcVolume(front, scale);
-        backTotal += CalcVolume(back, scale);
+        const float frontVolume = CalcVolume(front, scale), backVolume = CalcVolume(back, scale);
+        frontTotal += frontVolume;
+        backTotal += backVolume;
+        if (views[i] == own) ownFront = frontVolume, ownBack = backVolume;
         kept[i] = removeFront ? std::move(back) : std::move(front);
         vertexTotal += kept[i].VertexCount();
     }
     if (!(backTotal > volumeThreshold && vertexTotal > 0 && frontTotal > volumeThreshold)) return false;
+    // The part's own mesh becomes its body's hull on both sides: a sliver of it makes a body
+    // without volume, however much the meshes below it (the eyes) add.
+    if (own && own->SharedMesh() && !(ownBack > volumeThreshold && ownFront > volumeThreshold)) return false;
 
     for (size_t i = 0; i < views.size(); ++i) {
         MeshView* view = views[i];

@@ -92,6 +92,27 @@ TEST_P(ManPartCut, ThighKeepsTheHipSideAndTheLegLeavesWithThePiece) {
     EXPECT_EQ(thigh->GetGameObject()->GetComponent<engine::CapsuleCollider>(), nullptr);
 }
 
+// The part's own mesh becomes its body's hull, so each side of it must pass the threshold on its
+// own: a plane grazing the face leaves a sliver of the head (under its threshold) that the eyes
+// in front of it would lift over the threshold of the sum. Either plane orientation.
+TEST_P(ManPartCut, ASliverOfThePartsOwnMeshIsNotCutOffHoweverMuchTheMeshesBelowAdd) {
+    AddCharacter();
+    ManPart* head = Parts().Head();
+    auto meshBefore = head->meshRenderer->SharedMesh();
+    const int objectsBefore = scene.ObjectCount();
+    const float z = 0.105f;  // the face is at 0.12, the eyes reach 0.138
+    EXPECT_FALSE(head->TryCut(GetParam() ? game::Plane({0, 0, 1}, -z) : game::Plane({0, 0, -1}, z)));
+    EXPECT_EQ(head->meshRenderer->SharedMesh(), meshBefore);
+    EXPECT_TRUE(keeper->pieces.empty());
+    EXPECT_EQ(scene.ObjectCount(), objectsBefore);
+    std::vector<game::MeshView*> views;
+    head->GetGameObject()->GetComponentsInChildren<game::MeshView>(views, true);
+    for (game::MeshView* v : views) EXPECT_EQ(v->SubMeshCount(), 1) << v->GetGameObject()->Name();
+    // A little deeper the head's own front passes too, and the cut goes through.
+    EXPECT_TRUE(head->TryCut(GetParam() ? game::Plane({0, 0, 1}, -0.095f) : game::Plane({0, 0, -1}, 0.095f)));
+    EXPECT_EQ(keeper->pieces.size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPlaneOrientations, ManPartCut, ::testing::Bool());
 
 // A plane that shaves off less than the volume threshold changes nothing and leaves no clone.
