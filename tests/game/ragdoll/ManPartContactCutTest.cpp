@@ -11,6 +11,8 @@
 #include "game/ragdoll/ManPart.h"
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 using game::ManPart;
 using Motion = game::ManControl::Motion;
@@ -19,6 +21,8 @@ using namespace ragdoll_test;
 namespace {
 
 enum class Blade { CutterBox, LaserTrigger };
+const char* Name(Blade b) { return b == Blade::CutterBox ? "CutterBox" : "LaserTrigger"; }
+void PrintTo(Blade b, std::ostream* os) { *os << Name(b); }
 
 // What a part looked like before a step, to tell what the step's cuts did to it.
 struct PartBefore {
@@ -180,6 +184,4 @@ TEST_P(ContactCut, SprintingIntoTheBladeSeversLimbsAndTheRunGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blades, ContactCut, ::testing::Values(Blade::CutterBox, Blade::LaserTrigger),
-                         [](const ::testing::TestParamInfo<Blade>& info) {
-                             return info.param == Blade::CutterBox ? "CutterBox" : "LaserTrigger";
-                         });
+                         [](const ::testing::TestParamInfo<Blade>& info) { return std::string(Name(info.param)); });
