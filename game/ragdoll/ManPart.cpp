@@ -60,6 +60,15 @@ bool FrontOf(const Plane& p, const Vec3& point) { return p.GetDistanceToPoint(po
 
 Vec3 ToLocalPoint(const engine::Mat4& toLocal, const Vec3& world) { return Vec3(toLocal * engine::Vec4(world, 1.0f)); }
 
+// Centre of the box around the positions (the mesh's stored bounds may be stale).
+Vec3 BoxCentre(const engine::Mesh& mesh) {
+    const auto& p = mesh.Positions();
+    if (p.empty()) return Vec3(0);
+    Vec3 lo = p[0], hi = p[0];
+    for (const Vec3& v : p) lo = glm::min(lo, v), hi = glm::max(hi, v);
+    return 0.5f * (lo + hi);
+}
+
 }  // namespace
 
 void ManPart::Reflect(engine::FieldList& f) {
@@ -257,32 +266,53 @@ bool ManPart::TryCutInner(const Plane& planeWorld, bool removeFront) {
     CollectMeshViews(views);
     if (views.empty()) return false;
 
+    // A mesh the cutter refuses (bad asset data) is not lost: it stays whole on the side its
+    // centre lies on and is dropped from the other.
+    enum class Fate : std::uint8_t { None, Cut, Whole, Dropped };
+    std::vector<Fate> fate(views.size(), Fate::None);
     std::vector<engine::Mesh> kept(views.size());
-    float frontTotal = 0, backTotal = 0;
+    const MeshView* own = meshRenderer.Get();
+    float frontTotal = 0, backTotal = 0, ownFront = 0, ownBack = 0;
     long vertexTotal = 0;
     for (size_t i = 0; i < views.size(); ++i) {
         const std::shared_ptr<engine::Mesh>& mesh = views[i]->SharedMesh();
         if (!mesh) continue;
         engine::Transform* vt = views[i]->GetTransform();
         const Plane planeLocal = CalcLocalPlane(glm::inverse(vt->LocalToWorldMatrix()), planeWorld);
-        engine::Mesh front, back;
-        if (!MeshCutZ::Cut(*mesh, planeLocal, 1, front, back)) continue;
         const Vec3 scale = vt->LossyScale();
-        frontTotal += CalcVolume(front, scale);
-        backTotal += CalcVolume(back, scale);
-        kept[i] = removeFront ? std::move(back) : std::move(front);
-        vertexTotal += kept[i].VertexCount();
+        float front = 0, back = 0;
+        engine::Mesh frontMesh, backMesh;
+        if (MeshCutZ::Cut(*mesh, planeLocal, 1, frontMesh, backMesh)) {
+            front = CalcVolume(frontMesh, scale);
+            back = CalcVolume(backMesh, scale);
+            kept[i] = removeFront ? std::move(backMesh) : std::move(frontMesh);
+            fate[i] = Fate::Cut;
+            vertexTotal += kept[i].VertexCount();
+        } else {
+            const float whole = mesh->Validate().empty() ? CalcVolume(*mesh, scale) : 0.0f;
+            const bool inFront = FrontOf(planeLocal, BoxCentre(*mesh));
+            (inFront ? front : back) = whole;
+            fate[i] = inFront != removeFront ? Fate::Whole : Fate::Dropped;
+            if (fate[i] == Fate::Whole) vertexTotal += mesh->VertexCount();
+        }
+        frontTotal += front;
+        backTotal += back;
+        if (views[i] == own) ownFront = front, ownBack = back;
     }
     if (!(backTotal > volumeThreshold && vertexTotal > 0 && frontTotal > volumeThreshold)) return false;
+    // The part's own mesh becomes its body's hull on both sides: a sliver of it makes a body
+    // without volume, however much the meshes below it (the eyes) add, and one the cutter
+    // refuses would leave a side without it, so either refuses the cut.
+    if (own && own->SharedMesh() && !(ownBack > volumeThreshold && ownFront > volumeThreshold)) return false;
 
     for (size_t i = 0; i < views.size(); ++i) {
         MeshView* view = views[i];
-        if (!view->SharedMesh()) continue;
         GameObject* g = view->GetGameObject();
-        if (kept[i].VertexCount() == 0) {
+        if (fate[i] == Fate::Dropped || (fate[i] == Fate::Cut && kept[i].VertexCount() == 0)) {
             g->SetActive(false);
             continue;
         }
+        if (fate[i] != Fate::Cut) continue;
         auto mesh = std::make_shared<engine::Mesh>(std::move(kept[i]));
         view->SetSharedMesh(mesh);
         std::vector<engine::Collider*> colliders;

@@ -117,7 +117,8 @@ public:
     /// Severs the far side of a world plane into a dead piece; false when nothing was cut.
     bool TryCut(const Plane& planeWorld);
     /// Cuts this part's meshes, keeping the back side when removeFront; false (and no change)
-    /// when a side stays at or under volumeThreshold.
+    /// when a side of all meshes, or of the part's own mesh alone, stays at or under
+    /// volumeThreshold.
     bool TryCutInner(const Plane& planeWorld, bool removeFront);
     /// A world plane in the space of a world-to-local matrix.
     static Plane CalcLocalPlane(const engine::Mat4& toLocal, const Plane& planeWorld);

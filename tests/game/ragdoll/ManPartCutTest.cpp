@@ -92,6 +92,27 @@ TEST_P(ManPartCut, ThighKeepsTheHipSideAndTheLegLeavesWithThePiece) {
     EXPECT_EQ(thigh->GetGameObject()->GetComponent<engine::CapsuleCollider>(), nullptr);
 }
 
+// The part's own mesh becomes its body's hull, so each side of it must pass the threshold on its
+// own: a plane grazing the face leaves a sliver of the head (under its threshold) that the eyes
+// in front of it would lift over the threshold of the sum. Either plane orientation.
+TEST_P(ManPartCut, ASliverOfThePartsOwnMeshIsNotCutOffHoweverMuchTheMeshesBelowAdd) {
+    AddCharacter();
+    ManPart* head = Parts().Head();
+    auto meshBefore = head->meshRenderer->SharedMesh();
+    const int objectsBefore = scene.ObjectCount();
+    const float z = 0.105f;  // the face is at 0.12, the eyes reach 0.138
+    EXPECT_FALSE(head->TryCut(GetParam() ? game::Plane({0, 0, 1}, -z) : game::Plane({0, 0, -1}, z)));
+    EXPECT_EQ(head->meshRenderer->SharedMesh(), meshBefore);
+    EXPECT_TRUE(keeper->pieces.empty());
+    EXPECT_EQ(scene.ObjectCount(), objectsBefore);
+    std::vector<game::MeshView*> views;
+    head->GetGameObject()->GetComponentsInChildren<game::MeshView>(views, true);
+    for (game::MeshView* v : views) EXPECT_EQ(v->SubMeshCount(), 1) << v->GetGameObject()->Name();
+    // A little deeper the head's own front passes too, and the cut goes through.
+    EXPECT_TRUE(head->TryCut(GetParam() ? game::Plane({0, 0, 1}, -0.095f) : game::Plane({0, 0, -1}, 0.095f)));
+    EXPECT_EQ(keeper->pieces.size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPlaneOrientations, ManPartCut, ::testing::Bool());
 
 // A plane that shaves off less than the volume threshold changes nothing and leaves no clone.
@@ -155,4 +176,75 @@ TEST_F(RagdollTest, CalcLocalPlaneKeepsThePlanesPoints) {
     // The front stays the front.
     const engine::Vec3 above = engine::Vec3(0.5f, 1.5f, -1) + world.normal;
     EXPECT_GT(local.GetDistanceToPoint(engine::Vec3(toLocal * engine::Vec4(above, 1))), 0.0f);
+}
+
+namespace {
+
+// The view's mesh without tangents: drawable, but the cutter refuses it.
+void MakeUncuttable(game::MeshView& view) {
+    auto mesh = std::make_shared<engine::Mesh>(*view.SharedMesh());
+    mesh->SetTangents({});
+    view.SetSharedMesh(mesh);
+}
+
+game::MeshView* FindView(engine::GameObject& root, const std::string& name) {
+    std::vector<game::MeshView*> views;
+    root.GetComponentsInChildren<game::MeshView>(views, true);
+    for (game::MeshView* v : views)
+        if (v->GetGameObject()->Name() == name) return v;
+    return nullptr;
+}
+
+}  // namespace
+
+// A mesh below the part that the cutter refuses is not lost: it stays whole
+// on the side of the plane its centre lies on (the left eye's centre is 1.59 m up) and is gone
+// from the other. The cut of its siblings goes on.
+TEST_F(RagdollTest, AMeshThatCannotBeCutStaysWholeOnItsSide) {
+    struct Case {
+        float planeY;
+        bool staysOnBody;
+    } cases[] = {{1.60f, true}, {1.58f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.planeY);
+        AddCharacter();
+        game::MeshView* eye = FindView(*Parts().Head()->GetGameObject(), "EyeL");
+        ASSERT_TRUE(eye);
+        MakeUncuttable(*eye);
+        const auto eyeMesh = eye->SharedMesh();
+        engine::LogCapture log;
+        ASSERT_TRUE(Parts().Head()->TryCut(Horizontal(c.planeY)));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot cut"));
+        ASSERT_EQ(keeper->pieces.size(), 1u);
+        game::MeshView* pieceEye = FindView(*keeper->pieces[0]->GetGameObject(), "EyeL");
+        ASSERT_TRUE(pieceEye);
+        game::MeshView* onSide = c.staysOnBody ? eye : pieceEye;
+        game::MeshView* offSide = c.staysOnBody ? pieceEye : eye;
+        EXPECT_TRUE(onSide->GetGameObject()->ActiveSelf());
+        EXPECT_EQ(onSide->SharedMesh(), eyeMesh);
+        EXPECT_FALSE(offSide->GetGameObject()->ActiveSelf());
+        // The siblings were cut: both the right eye's halves are capped.
+        EXPECT_EQ(FindView(*Parts().Head()->GetGameObject(), "EyeR")->SubMeshCount(), 2);
+        EXPECT_EQ(FindView(*keeper->pieces[0]->GetGameObject(), "EyeR")->SubMeshCount(), 2);
+
+        engine::DestroyImmediate(root);
+        engine::DestroyImmediate(keeper->pieces[0]->GetGameObject());
+        keeper->pieces.clear();
+    }
+}
+
+// The part's own mesh refused by the cutter would leave the part whole on one side and nothing
+// of it on the other, however much the eyes add on both: the cut is refused, and nothing changes.
+TEST_F(RagdollTest, APartWhoseOwnMeshCannotBeCutIsNotCut) {
+    AddCharacter();
+    ManPart* head = Parts().Head();
+    MakeUncuttable(*head->meshRenderer);
+    auto meshBefore = head->meshRenderer->SharedMesh();
+    const int objectsBefore = scene.ObjectCount();
+    EXPECT_FALSE(head->TryCut(Horizontal(1.59f)));  // through the eyes' centres
+    EXPECT_EQ(head->meshRenderer->SharedMesh(), meshBefore);
+    EXPECT_TRUE(head->GetGameObject()->ActiveInHierarchy());
+    EXPECT_EQ(FindView(*head->GetGameObject(), "EyeL")->SubMeshCount(), 1);
+    EXPECT_TRUE(keeper->pieces.empty());
+    EXPECT_EQ(scene.ObjectCount(), objectsBefore);
 }
