@@ -26,7 +26,7 @@ int RunGaitLab(int argc, char** argv) {
         switch (ParseGaitOption(argc, argv, i, o)) {
             case GaitArg::Taken: break;
             case GaitArg::Help: Usage(stdout); return 0;
-            case GaitArg::Bad: return BadOptionValue(kProgram, argv[at]);
+            case GaitArg::Bad: return BadOptionValue(kProgram, argv[at], i > at ? argv[i] : nullptr, GaitOptionValid(argv[at]));
             case GaitArg::NotMine: return UnknownOption(kProgram, argv[at], Usage);
         }
     }
@@ -38,7 +38,7 @@ int RunGaitLab(int argc, char** argv) {
     if (!run.Setup()) return 1;
     while (!run.Done()) run.Step();
     run.Summary();
-    return 0;
+    return run.Ok() ? 0 : 1;
 }
 
 }  // namespace app

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace app {
 namespace {
@@ -62,6 +63,31 @@ float HeadingError(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
+namespace {
+
+// The options' ranges: generous for tuning, narrow enough that a typo cannot blow the run up.
+constexpr double kMaxSeconds = 3600;
+constexpr float kMaxThrust = 1000;  // m/s^2, about a hundred times gravity
+constexpr float kMaxPush = 1000;
+constexpr float kMaxTurnEvery = 3600;
+
+struct OptionValue {
+    const char* option;
+    const char* valid;
+};
+constexpr OptionValue kValid[] = {
+    {"--character", "a template path"},
+    {"--motion", "Idle or Sprint"},
+    {"--seconds", "a number of seconds from 0 to 3600"},
+    {"--thrust", "an acceleration from 0 to 1000 (m/s^2)"},
+    {"--turn-every", "a number of seconds from 0 to 3600 (0: never)"},
+    {"--push", "an impulse from 0 to 1000 (N s)"},
+    {"--resources", "an existing folder"},
+    {"--seed", "a whole number from 0 to 18446744073709551615"},
+};
+
+}  // namespace
+
 GaitArg ParseGaitOption(int argc, char** argv, int& i, GaitOptions& o) {
     const std::string a = argv[i];
     const int at = i;
@@ -82,19 +108,20 @@ GaitArg ParseGaitOption(int argc, char** argv, int& i, GaitOptions& o) {
         if (ok) o.motion = m == "Idle" ? Motion::Idle : Motion::Sprint;
     } else if (a == "--seconds") {
         double s = 0;
-        ok = ParseNumber(value(), s) && s >= 0 && s <= 3600;
+        ok = ParseNumberIn(value(), 0.0, kMaxSeconds, s);
         if (ok) o.seconds = s;
     } else if (a == "--thrust") {
         float t = 0;
-        ok = ParseNumber(value(), t) && t >= 0;
+        ok = ParseNumberIn(value(), 0.0f, kMaxThrust, t);
         if (ok) o.thrust = t;
     } else if (a == "--turn-every") {
-        ok = ParseNumber(value(), o.turnEvery) && o.turnEvery >= 0;
+        ok = ParseNumberIn(value(), 0.0f, kMaxTurnEvery, o.turnEvery);
     } else if (a == "--push") {
-        ok = ParseNumber(value(), o.push) && o.push >= 0;
+        ok = ParseNumberIn(value(), 0.0f, kMaxPush, o.push);
     } else if (a == "--resources") {
+        // A file or a typo would otherwise be an extra root that holds nothing, silently.
         const char* v = value();
-        ok = v && *v;
+        ok = v && std::filesystem::is_directory(v);
         if (ok) o.resources = v;
     } else if (a == "--seed") {
         ok = ParseNumber(value(), o.seed);
@@ -105,22 +132,30 @@ GaitArg ParseGaitOption(int argc, char** argv, int& i, GaitOptions& o) {
     return ok ? GaitArg::Taken : GaitArg::Bad;
 }
 
+const char* GaitOptionValid(const std::string& option) {
+    for (const auto& v : kValid)
+        if (option == v.option) return v.valid;
+    return "a valid value";
+}
+
 void GaitUsage(FILE* to, const char* command) {
     std::fprintf(to,
                  "usage: %s --character PATH --motion Idle|Sprint --seconds S\n"
                  "         [--thrust A] [--turn-every T] [--push N] [--seed N] [--resources DIR] [--json]\n"
-                 "Puts one character on flat ground and drives its ragdoll controller.\n"
+                 "Puts one character on flat ground and drives its ragdoll controller. The run fails (exit 1,\n"
+                 "\"ok\": false) when a body goes farther than %.0f m from the origin or faster than %.0f m/s.\n"
                  "  --character PATH  character template (default Players/Player0)\n"
                  "  --motion M        Idle or Sprint (default Idle)\n"
-                 "  --seconds S       simulated seconds (default 10)\n"
-                 "  --thrust A        forward acceleration on every part while sprinting on the ground;\n"
-                 "                    default: the character's maxThrustForce, 0 when it has none\n"
-                 "  --turn-every T    turn the look target by 90 degrees every T seconds\n"
-                 "  --push N          sideways impulse N on every part every 5 s, then 0.5 s limp\n"
-                 "  --seed N          seed of the run (default 1)\n"
-                 "  --resources DIR   an extra resource root searched first (tuning variants)\n"
+                 "  --seconds S       simulated seconds, 0 to %.0f (default 10)\n"
+                 "  --thrust A        forward acceleration on every part while sprinting on the ground, 0 to %.0f\n"
+                 "                    m/s^2; default: the character's maxThrustForce, 0 when it has none\n"
+                 "  --turn-every T    turn the look target by 90 degrees every T seconds, 0 (never) to %.0f\n"
+                 "  --push N          sideways impulse N on every part every 5 s, then 0.5 s limp; 0 to %.0f\n"
+                 "  --seed N          seed of the run, 0 to 2^64-1 (default 1)\n"
+                 "  --resources DIR   an extra resource root searched first (tuning variants); an existing folder\n"
                  "  --json            one JSON object per line, the summary last\n",
-                 command);
+                 command, double(BodyWatch::kMaxDistance), double(BodyWatch::kMaxSpeed), kMaxSeconds, double(kMaxThrust),
+                 double(kMaxTurnEvery), double(kMaxPush));
 }
 
 void Recovery::Begin(double t, double w) {
@@ -254,6 +289,8 @@ void GaitRun::Step() {
     if (i % kStepsPerFrame == 0) control->ManualUpdate(kStep * kStepsPerFrame);
     scene_.ProcessDestroyQueue();
     ++stepsDone_;
+    // A blown-up body ends the run as failed (Done); its numbers would mean nothing.
+    if (!watch_.Check(scene_)) return;
 
     // Measure.
     const double now = t + kStep;
@@ -315,7 +352,7 @@ void GaitRun::Summary() {
     recovery.Close(end);
     const double motionSeconds = motionSteps_ * static_cast<double>(kStep);
 
-    Json summary = {{"ok", true},
+    Json summary = {{"ok", Ok()},
                     {"character", o_.character},
                     {"motion", o_.motion == Motion::Idle ? "Idle" : "Sprint"},
                     {"seconds", Round(end, 100)},
@@ -340,6 +377,7 @@ void GaitRun::Summary() {
                     {"freezes", freezes_},
                     {"errors", tally_.Errors()},
                     {"warnings", tally_.Warnings()}};
+    if (!Ok()) summary["error"] = watch_.Problem();
     report_.Summary(summary);
 }
 

@@ -42,6 +42,8 @@ enum class GaitArg { Taken = 0, NotMine = 1, Bad = 2, Help = 3 };
 
 /// Reads the gait option at argv[i] (and its value, advancing i). NotMine leaves i as it was.
 GaitArg ParseGaitOption(int argc, char** argv, int& i, GaitOptions& o);
+/// What the value of a gait option must be, for the usage error of a GaitArg::Bad.
+const char* GaitOptionValid(const std::string& option);
 /// The gait options' help, after a first line naming the command.
 void GaitUsage(FILE* to, const char* command);
 
@@ -79,8 +81,11 @@ public:
     bool Setup();
     /// One scripted and measured physics step; prints a sample at every whole second.
     void Step();
-    /// Whether every step of the run's seconds is done (never, for a run without an end).
-    bool Done() const { return stepsDone_ >= steps_; }
+    /// Whether every step of the run's seconds is done (never, for a run without an end), or a
+    /// body has left the sane range.
+    bool Done() const { return stepsDone_ >= steps_ || !Ok(); }
+    /// False once a body has left the sane range (BodyWatch).
+    bool Ok() const { return watch_.Problem().empty(); }
     /// Prints the summary of the steps done so far.
     void Summary();
 
@@ -99,6 +104,7 @@ private:
     GaitOptions o_;
     Reporter& report_;
     LogTally tally_;
+    BodyWatch watch_;
     engine::Scene scene_{"Gait"};
     engine::GameObject* ground_ = nullptr;
     engine::GameObject* root_ = nullptr;

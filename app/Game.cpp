@@ -66,30 +66,32 @@ struct Options {
     app::GaitOptions gaitOptions;
 };
 
-constexpr const char* kUsage =
-    "usage: zorbatek [--width W] [--height H] [--fullscreen] [--screenshot FILE --frames N] [--msaa N]\n"
-    "                [--render-scale S] [--cascades N] [--debug-shapes] [--debug]\n"
-    "       zorbatek --gait [gait options, see zorbatek --gait --help] [the options above]\n";
+void Usage(FILE* to) {
+    std::fprintf(to,
+                 "usage: zorbatek [--width W] [--height H] [--fullscreen] [--screenshot FILE [--frames N]] [--msaa N]\n"
+                 "                [--render-scale S] [--cascades N] [--debug-shapes] [--debug]\n"
+                 "       zorbatek --gait [gait options, see zorbatek --gait --help] [the options above]\n"
+                 "Opens the game's window on the demo scene: drag sideways to steer the figure; the button\n"
+                 "toggles its trail. Log lines go to stderr.\n"
+                 "  --width W          window width in pixels, 64 to 8192 (default 540)\n"
+                 "  --height H         window height in pixels, 64 to 8192 (default 960)\n"
+                 "  --fullscreen       fill the screen\n"
+                 "  --screenshot FILE  render in a hidden window and write the last frame to FILE (PNG)\n"
+                 "  --frames N         stop after N frames of 1/60 s each, 1 to 1000000 (default with\n"
+                 "                     --screenshot: 30; else run until the window closes)\n"
+                 "  --msaa N           samples per pixel, 1 to 8 (default 4)\n"
+                 "  --render-scale S   scale of the 3D view's resolution, 0.1 to 2 (default 1)\n"
+                 "  --cascades N       shadow cascades, 1 or 2 (default 1)\n"
+                 "  --debug-shapes     draw the physics shapes\n"
+                 "  --debug            the frame-rate and quality window\n"
+                 "  --gait             show the gait lab's run instead of the demo scene\n"
+                 "  --help             this text\n");
+}
 
 void GaitWindowUsage(FILE* to) {
     app::GaitUsage(to, "zorbatek --gait");
-    std::fprintf(to, "Without --seconds the run goes on until the window closes; the summary is printed at the end.\n");
-}
-
-bool ParseInt(const char* s, int lo, int hi, int& out) {
-    char* end = nullptr;
-    long v = std::strtol(s, &end, 10);
-    if (!end || *end || v < lo || v > hi) return false;
-    out = int(v);
-    return true;
-}
-
-bool ParseFloat(const char* s, float lo, float hi, float& out) {
-    char* end = nullptr;
-    float v = std::strtof(s, &end);
-    if (!end || end == s || *end || !(v >= lo && v <= hi)) return false;
-    out = v;
-    return true;
+    std::fprintf(to, "Without --seconds the run goes on until the window closes; the summary is printed at the end.\n"
+                     "The window options of zorbatek --help apply too.\n");
 }
 
 // Returns an exit code when the arguments end the program (help, errors).
@@ -105,26 +107,42 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             switch (app::ParseGaitOption(argc, argv, i, o.gaitOptions)) {
                 case app::GaitArg::Taken: continue;
                 case app::GaitArg::Help: GaitWindowUsage(stdout); return 0;
-                case app::GaitArg::Bad: return app::BadOptionValue("zorbatek --gait", argv[at]);
+                case app::GaitArg::Bad:
+                    return app::BadOptionValue("zorbatek --gait", argv[at], i > at ? argv[i] : nullptr, app::GaitOptionValid(argv[at]));
                 case app::GaitArg::NotMine: break;
             }
         }
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        if (a == "--fullscreen") o.fullScreen = true;
-        else if (a == "--debug-shapes") o.debugShapes = true;
-        else if (a == "--debug") o.debugWindow = true;
-        else if (a == "--screenshot" && (v = next())) o.screenshot = v;
-        else if (a == "--frames" && (v = next()) && ParseInt(v, 1, 1000000, o.frames)) {}
-        else if (a == "--width" && (v = next()) && ParseInt(v, 64, 8192, o.width)) {}
-        else if (a == "--height" && (v = next()) && ParseInt(v, 64, 8192, o.height)) {}
-        else if (a == "--msaa" && (v = next()) && ParseInt(v, 1, 8, o.msaa)) {}
-        else if (a == "--cascades" && (v = next()) && ParseInt(v, 1, 2, o.cascades)) {}
-        else if (a == "--render-scale" && (v = next()) && ParseFloat(v, 0.1f, 2.0f, o.renderScale)) {}
-        else {
-            std::fprintf(stderr, "zorbatek: bad argument \"%s\"\n%s", a.c_str(), kUsage);
-            return 2;
+        const char* valid = nullptr;  // what the option's value must be, when it is not
+        if (a == "--help" || a == "-h") {
+            Usage(stdout);
+            return 0;
+        } else if (a == "--fullscreen") {
+            o.fullScreen = true;
+        } else if (a == "--debug-shapes") {
+            o.debugShapes = true;
+        } else if (a == "--debug") {
+            o.debugWindow = true;
+        } else if (a == "--screenshot") {
+            if ((v = next()) && *v) o.screenshot = v;
+            else valid = "a file name";
+        } else if (a == "--frames") {
+            if (!app::ParseNumberIn(v = next(), 1, 1000000, o.frames)) valid = "a whole number from 1 to 1000000";
+        } else if (a == "--width") {
+            if (!app::ParseNumberIn(v = next(), 64, 8192, o.width)) valid = "a whole number of pixels from 64 to 8192";
+        } else if (a == "--height") {
+            if (!app::ParseNumberIn(v = next(), 64, 8192, o.height)) valid = "a whole number of pixels from 64 to 8192";
+        } else if (a == "--msaa") {
+            if (!app::ParseNumberIn(v = next(), 1, 8, o.msaa)) valid = "a whole number from 1 to 8";
+        } else if (a == "--cascades") {
+            if (!app::ParseNumberIn(v = next(), 1, 2, o.cascades)) valid = "1 or 2";
+        } else if (a == "--render-scale") {
+            if (!app::ParseNumberIn(v = next(), 0.1f, 2.0f, o.renderScale)) valid = "a number from 0.1 to 2";
+        } else {
+            return app::UnknownOption("zorbatek", a, Usage);
         }
+        if (valid) return app::BadOptionValue("zorbatek", a, v, valid);
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 30;
     return std::nullopt;
@@ -518,9 +536,9 @@ int main(int argc, char** argv) {
         window.SwapBuffers();
     }
     if (gaitRun) gaitRun->Summary();
+    int rc = gaitRun && !gaitRun->Ok() ? 1 : 0;
     if (frame > 0) engine::Log::InfoF("zorbatek: {} frames, {:.2f} ms per frame at {}x{}", frame, renderSeconds * 1000.0 / frame, window.ScreenWidth(), window.ScreenHeight());
 
-    int rc = 0;
     if (!opt.screenshot.empty()) {
         std::vector<std::uint8_t> px;
         int w = 0, h = 0;

@@ -1,6 +1,12 @@
 #include "app/RunnerSupport.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
 
 namespace app {
 
@@ -10,9 +16,28 @@ int UnknownOption(const char* program, const std::string& option, void (*usage)(
     return 2;
 }
 
-int BadOptionValue(const char* program, const std::string& option) {
-    std::fprintf(stderr, "%s: %s needs a valid value\n", program, option.c_str());
+int BadOptionValue(const char* program, const std::string& option, const char* value, const std::string& valid) {
+    if (value) std::fprintf(stderr, "%s: %s needs %s, got \"%s\"\n", program, option.c_str(), valid.c_str(), value);
+    else std::fprintf(stderr, "%s: %s needs %s, got nothing\n", program, option.c_str(), valid.c_str());
     return 2;
+}
+
+bool BodyWatch::Check(const engine::Scene& scene) {
+    if (!problem_.empty()) return false;
+    for (const auto& root : scene.Roots()) {
+        bodies_.clear();
+        root->GetComponentsInChildren(bodies_, true);
+        for (const engine::Rigidbody* b : bodies_) {
+            const engine::Vec3 p = b->GetTransform()->Position(), v = b->Velocity();
+            const float distance = glm::length(p), speed = glm::length(v);
+            // Written so that NaN fails too.
+            if (distance <= kMaxDistance && speed <= kMaxSpeed) continue;
+            problem_ = fmt::format("{} left the sane range (within {:g} m of the origin, at most {:g} m/s): at ({:g}, {:g}, {:g}), {:g} m/s",
+                                   b->GetGameObject()->Name(), kMaxDistance, kMaxSpeed, p.x, p.y, p.z, speed);
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string Reporter::Dump(const engine::Json& j, int indent) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the headless runner's commands share: strict number parsing of option values, usage
-// errors, the reporter that prints events and the summary, and a tally of logged problems.
+// errors, the reporter that prints events and the summary, a tally of logged problems, and the
+// watch that fails a run whose bodies blow up.
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 
@@ -11,6 +12,12 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <vector>
+
+namespace engine {
+class Rigidbody;
+class Scene;
+}  // namespace engine
 
 namespace app {
 
@@ -40,10 +47,38 @@ bool ParseNumber(const char* text, T& out) {
     return true;
 }
 
+/// ParseNumber, and the value within [lo, hi]. False (out untouched) otherwise.
+template <class T>
+bool ParseNumberIn(const char* text, T lo, T hi, T& out) {
+    T v{};
+    if (!ParseNumber(text, v) || !(v >= lo && v <= hi)) return false;
+    out = v;
+    return true;
+}
+
 /// Prints "<program>: unknown option <option>" and the usage to stderr; returns the exit code 2.
 int UnknownOption(const char* program, const std::string& option, void (*usage)(FILE*));
-/// Prints "<program>: <option> needs a valid value" to stderr; returns the exit code 2.
-int BadOptionValue(const char* program, const std::string& option);
+/// Prints "<program>: <option> needs <valid>, got "<value>"" (or "got nothing" for a null value)
+/// to stderr; returns the exit code 2.
+int BadOptionValue(const char* program, const std::string& option, const char* value, const std::string& valid);
+
+/// Watches a run's rigid bodies for a blow-up: a body farther than kMaxDistance from the origin,
+/// faster than kMaxSpeed, or not finite has left every range the game can mean.
+class BodyWatch {
+public:
+    /// Metres from the world's origin.
+    static constexpr float kMaxDistance = 10000.0f;
+    /// Metres per second.
+    static constexpr float kMaxSpeed = 500.0f;
+    /// Checks every rigid body of the scene; false once one has left the range (it stays false).
+    bool Check(const engine::Scene& scene);
+    /// What left the range, where and how fast; empty while every body is inside.
+    const std::string& Problem() const { return problem_; }
+
+private:
+    std::vector<engine::Rigidbody*> bodies_;
+    std::string problem_;
+};
 
 /// Prints a run's events and its summary to stdout: one JSON object per line, or readable text.
 class Reporter {

@@ -43,23 +43,33 @@ struct Options {
     bool checkAssets = false;
 };
 
+constexpr double kMaxSeconds = 1e7;
+constexpr long kMaxFrames = 600000000;  // kMaxSeconds of frames
+constexpr const char* kSeedRange = "a whole number from 0 to 18446744073709551615";
+constexpr const char* kFramesRange = "a whole number from 0 to 600000000";
+constexpr const char* kSecondsRange = "a number of seconds from 0 to 10000000";
+
 void Usage(FILE* to) {
     std::fprintf(to,
                  "usage: zorbatek-sim [--seed N] [--resources DIR] [--data-dir DIR]\n"
-                 "                    [--frames N | --seconds S] [--json] [--template PATH]\n"
+                 "                    [--frames N | --seconds S] [--json] [--template PATH] [--check-assets]\n"
                  "       zorbatek-sim gait --help\n"
-                 "Runs the game's frame loop headless at %.0f frames per second.\n"
-                 "  --seed N         seed of the run's random source (default 1)\n"
-                 "  --resources DIR  an extra resource root, searched before the built-in one\n"
-                 "  --data-dir DIR   the folder for the log and saved data\n"
-                 "  --frames N       run N frames (default: 5 seconds' worth)\n"
-                 "  --seconds S      run S seconds of frames\n"
+                 "Runs the game's frame loop headless at %.0f frames per second. A run fails (exit 1, \"ok\": false)\n"
+                 "when a body goes farther than %.0f m from the origin or faster than %.0f m/s.\n"
+                 "  --seed N         seed of the run's random source, 0 to 2^64-1 (default 1)\n"
+                 "  --resources DIR  an extra resource root (an existing folder), searched before the built-in one\n"
+                 "  --data-dir DIR   the folder for the log (zorbatek-sim.log) and saved data; made when missing\n"
+                 "                   (default $XDG_DATA_HOME/zorbatek, else ~/.local/share/zorbatek)\n"
+                 "  --frames N       run N frames, 0 to %ld (default: 5 seconds' worth)\n"
+                 "  --seconds S      run S seconds of frames, 0 to %.0f\n"
                  "  --json           one JSON object per line per event, a summary line last\n"
                  "  --template PATH  instantiate this template at the origin instead of the default\n"
                  "                   content, and report its object tree\n"
                  "  --check-assets   load every JSON asset of the resource roots, report each that\n"
-                 "                   fails, and exit 1 when any does\n",
-                 1.0 / kFrameTime);
+                 "                   fails, and exit 1 when any does\n"
+                 "Exit codes: 0 a run that held, 1 a failed run, 2 a usage error.\n",
+                 1.0 / kFrameTime, double(app::BodyWatch::kMaxDistance), double(app::BodyWatch::kMaxSpeed), kMaxFrames,
+                 kMaxSeconds);
 }
 
 // Returns an exit code when the arguments end the program (help, errors).
@@ -68,7 +78,7 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
         std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        bool ok = true;
+        const char* valid = nullptr;  // what the option's value must be, when it is not
         if (a == "--help" || a == "-h") {
             Usage(stdout);
             return 0;
@@ -77,24 +87,25 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--check-assets") {
             o.checkAssets = true;
         } else if (a == "--seed") {
-            ok = (v = value()) && ParseNumber(v, o.seed);
+            if (!ParseNumber(v = value(), o.seed)) valid = kSeedRange;
         } else if (a == "--frames") {
-            ok = (v = value()) && ParseNumber(v, o.frames) && o.frames >= 0;
+            if (!app::ParseNumberIn(v = value(), 0L, kMaxFrames, o.frames)) valid = kFramesRange;
         } else if (a == "--seconds") {
-            ok = (v = value()) && ParseNumber(v, o.seconds) && o.seconds >= 0 && o.seconds < 1e7;
+            if (!app::ParseNumberIn(v = value(), 0.0, kMaxSeconds, o.seconds)) valid = kSecondsRange;
         } else if (a == "--resources") {
-            ok = (v = value()) && *v;
-            if (ok) o.resources = v;
+            // Checked here so that a file or a typo is a usage error, not an empty extra root.
+            if ((v = value()) && std::filesystem::is_directory(v)) o.resources = v;
+            else valid = "an existing folder";
         } else if (a == "--data-dir") {
-            ok = (v = value()) && *v;
-            if (ok) o.dataDir = v;
+            if ((v = value()) && *v) o.dataDir = v;
+            else valid = "a folder path";
         } else if (a == "--template") {
-            ok = (v = value()) && *v;
-            if (ok) o.templatePath = v;
+            if ((v = value()) && *v) o.templatePath = v;
+            else valid = "a template path";
         } else {
             return app::UnknownOption("zorbatek-sim", a, Usage);
         }
-        if (!ok) return app::BadOptionValue("zorbatek-sim", a);
+        if (valid) return app::BadOptionValue("zorbatek-sim", a, v, valid);
     }
     return std::nullopt;
 }
@@ -172,18 +183,16 @@ int main(int argc, char** argv) {
     // Log lines are events of the run: they go to stdout with the rest; stderr keeps the errors.
     engine::Log::SetStderr(true, engine::LogLevel::Error);
     if (!o.dataDir.empty()) engine::DataFolder::SetPath(o.dataDir);
-    if (engine::DataFolder::Ensure()) engine::Log::SetFile(engine::DataFolder::Join("zorbatek-sim.log"));
+    // A run that cannot keep its log (the folder is a file, or cannot be made) fails before it starts.
+    if (!engine::DataFolder::Ensure() || !engine::Log::SetFile(engine::DataFolder::Join("zorbatek-sim.log"))) {
+        report.Summary({{"ok", false}, {"error", "the data folder " + engine::DataFolder::Path() + " cannot hold the log"}});
+        return 1;
+    }
     app::LogTally tally([&](const engine::LogEntry& e) {
         report.Event("log", {{"level", engine::LogLevelName(e.level)}, {"text", e.text}});
     });
 
-    if (!o.resources.empty()) {
-        if (!std::filesystem::is_directory(o.resources)) {
-            std::fprintf(stderr, "zorbatek-sim: --resources %s is not a folder\n", o.resources.c_str());
-            return 2;
-        }
-        engine::Resources::AddRootFront(o.resources);
-    }
+    if (!o.resources.empty()) engine::Resources::AddRootFront(o.resources);
     engine::Random::InitState(o.seed);
     engine::Time::Reset();
     app::RegisterAllTypes();
@@ -213,23 +222,33 @@ int main(int argc, char** argv) {
     report.Event("start", {{"seed", o.seed}, {"frames", frames}, {"objects", scene.ObjectCount()}});
     auto t0 = std::chrono::steady_clock::now();
     long fixedSteps = 0;
-    for (long f = 0; f < frames; ++f) {
+    app::BodyWatch watch;
+    long framesRun = 0;
+    while (framesRun < frames) {
         loop.RunFrame(kFrameTime);
+        ++framesRun;
         fixedSteps += loop.FixedStepsLastFrame();
+        // A blown-up body fails the run; going on would only report astronomical numbers.
+        if (!watch.Check(scene)) {
+            report.Event("out_of_range", {{"problem", watch.Problem()}});
+            break;
+        }
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     StateHash hash;
     for (auto& r : scene.Roots()) hash.Add(*r);
-    report.Summary({{"ok", true},
+    Json summary = {{"ok", watch.Problem().empty()},
                     {"seed", o.seed},
-                    {"frames", frames},
-                    {"seconds", frames * static_cast<double>(kFrameTime)},
+                    {"frames", framesRun},
+                    {"seconds", framesRun * static_cast<double>(kFrameTime)},
                     {"fixed_steps", fixedSteps},
                     {"objects", scene.ObjectCount()},
                     {"warnings", tally.Warnings()},
                     {"errors", tally.Errors()},
                     {"state_hash", hash.Hex()},
-                    {"wall_seconds", wall}});
-    return 0;
+                    {"wall_seconds", wall}};
+    if (!watch.Problem().empty()) summary["error"] = watch.Problem();
+    report.Summary(summary);
+    return watch.Problem().empty() ? 0 : 1;
 }

@@ -230,6 +230,9 @@ std::shared_ptr<Resource> Resources::LoadAny(std::string_view path) {
     } catch (const LoadError& e) {
         ReportLoadError(src, e.where, e.what());
         return nullptr;
+    } catch (const std::exception& e) {
+        ReportLoadError(src, "", e.what());
+        return nullptr;
     }
     if (type == "Template") return Load<Template>(path);
     auto it = S().anyLoaders.find(type);
@@ -255,6 +258,55 @@ std::vector<std::string> Resources::ListJsonAssets() {
     return {found.begin(), found.end()};
 }
 
+namespace {
+
+// "line L, column C" of a byte offset into text (1-based; the offset counts from 1).
+std::string TextPlace(const std::string& text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+// A pass that builds nothing and keeps where the parser gave up: the library's other errors
+// (a number too large for a double) carry no place of their own.
+struct ErrorPlace : Json::json_sax_t {
+    size_t byte = 0;
+    std::string token;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& last, const nlohmann::detail::exception&) override {
+        byte = position;
+        token = last;
+        return false;
+    }
+};
+
+// The library's text without its "[json.exception.<kind>.<id>] " prefix.
+std::string ExceptionText(const Json::exception& e) {
+    std::string msg = e.what();
+    auto pos = msg.find("] ");
+    return pos == std::string::npos ? msg : msg.substr(pos + 2);
+}
+
+}  // namespace
+
 Json ParseJsonText(const std::string& text) {
     // The parser itself is iterative; the limit keeps later recursive walks (dumps, merges) safe.
     Json::parser_callback_t limit = [](int depth, Json::parse_event_t, Json&) {
@@ -264,20 +316,18 @@ Json ParseJsonText(const std::string& text) {
     try {
         return Json::parse(text, limit, true, true);
     } catch (const Json::parse_error& e) {
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
         // The library's text repeats the place; keep only what went wrong.
         std::string msg = e.what();
         auto pos = msg.find(": ", msg.find("parse error"));
         if (pos != std::string::npos) msg = msg.substr(pos + 2);
-        throw LoadError("line " + std::to_string(line) + ", column " + std::to_string(col), "malformed JSON: " + msg);
+        throw LoadError(TextPlace(text, e.byte), "malformed JSON: " + msg);
+    } catch (const Json::exception& e) {
+        // Any other refusal of the text (a number literal out of a double's range) is a load
+        // error of the asset like a syntax error, placed at the start of its token.
+        ErrorPlace place;
+        Json::sax_parse(text, &place, Json::input_format_t::json, true, true);
+        const size_t start = place.byte > place.token.size() ? place.byte - place.token.size() + 1 : place.byte;
+        throw LoadError(place.byte ? TextPlace(text, start) : "", "malformed JSON: " + ExceptionText(e));
     }
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The gait lab: a short idle stand and sprint of Players/Player0 keep their footing, the summary
-# carries its keys, a seeded run repeats exactly, and bad options or content fail cleanly.
+# carries its keys, a seeded run repeats exactly, and bad options or content fail cleanly: a bad
+# value names the option and its range, a body that blows up fails the run.
 set -euo pipefail
-sim=$1
+sim=$1; top=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 summary() { "$sim" gait --json "$@" | tail -n 1; }
 num() { sed -n "s/.*\"$1\":\([-0-9.e]*\).*/\1/p"; }
@@ -29,4 +30,26 @@ rc=$?
 set -e
 [ $rc -eq 1 ] || fail "a missing character should fail with 1, got $rc"
 grep -q '"ok":false' <<<"$out" || fail "a missing character reports ok false: $out"
+
+"$sim" gait --help | grep -q -- '--thrust A' || fail "--help does not list the options"
+for bad in "--resources /etc/passwd|an existing folder" "--thrust 1e30|an acceleration from 0 to 1000" \
+           "--push -1|an impulse from 0 to 1000" "--seconds 4000|a number of seconds from 0 to 3600" \
+           "--turn-every x|a number of seconds from 0 to 3600" "--motion|Idle or Sprint, got nothing"; do
+  args=${bad%%|*}; want=${bad#*|}
+  set +e
+  # shellcheck disable=SC2086  # the option and its value are two words
+  err=$("$sim" gait --seconds 1 $args 2>&1 >/dev/null); rc=$?
+  set -e
+  [ $rc -eq 2 ] || fail "$args should be a usage error (2), got $rc"
+  grep -qF -- "${args%% *} needs $want" <<<"$err" || fail "$args: the error lacks the option and its range: $err"
+done
+
+# The player with a body 20 km out: the run fails, whatever its gait figures say.
+set +e
+out=$("$sim" gait --json --resources "$top/tests/data/runner" --character Players/Stray --seconds 1 | tail -n 1)
+rc=$?
+set -e
+[ $rc -eq 1 ] || fail "a body out of range should fail the run with 1, got $rc"
+grep -q '"ok":false' <<<"$out" && grep -q '"error":"Far Ball left the sane range' <<<"$out" || fail "no failing summary: $out"
+grep -q '"ok":true' <<<"$idle" || fail "the idle run should hold: $idle"
 echo ok

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The headless runner: a seeded run repeats exactly, another seed differs, the last line of a
-# --json run is the summary, --template reports the tree, refused and missing content fail cleanly.
+# --json run is the summary, --template reports the tree, refused and missing content fail cleanly,
+# a data folder that cannot hold the log and a body that blows up fail the run, and a bad option
+# value is a usage error naming the option and its valid range.
 set -euo pipefail
-sim=$1
+sim=$1; top=$2
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -34,8 +36,35 @@ for bad in ../etc/passwd /etc/passwd Sim/NoSuchThing; do
 done
 
 set +e
-"$sim" --frames -3 2>/dev/null; rc1=$?
-"$sim" --bogus 2>/dev/null; rc2=$?
+"$sim" --bogus 2>/dev/null; rc=$?
 set -e
-[ $rc1 -eq 2 ] && [ $rc2 -eq 2 ] || fail "bad options should exit 2 ($rc1, $rc2)"
+[ $rc -eq 2 ] || fail "an unknown option should exit 2, got $rc"
+"$sim" --help | grep -q -- '--data-dir DIR' || fail "--help does not list the options"
+for bad in "--frames -3|a whole number from 0 to 600000000" "--frames|a whole number from 0 to 600000000, got nothing" \
+           "--seconds 1e30|a number of seconds from 0 to 10000000" "--seed -1|a whole number from 0 to 18446744073709551615" \
+           "--resources /etc/passwd|an existing folder" "--template |a template path"; do
+  args=${bad%%|*}; want=${bad#*|}
+  set +e
+  # shellcheck disable=SC2086  # the option and its value are two words
+  err=$("$sim" --data-dir "$data" --frames 1 $args 2>&1 >/dev/null); rc=$?
+  set -e
+  [ $rc -eq 2 ] || fail "$args should be a usage error (2), got $rc"
+  opt=${args%% *}
+  grep -qF -- "$opt needs $want" <<<"$err" || fail "$args: the error lacks the option and its range: $err"
+done
+
+set +e
+out=$("$sim" --data-dir /etc/passwd --json --frames 3 2>/dev/null); rc=$?
+set -e
+[ $rc -eq 1 ] || fail "a data folder that is a file should fail with 1, got $rc"
+tail -n 1 <<<"$out" | grep -q '"ok":false' || fail "a data folder that is a file reports ok false: $out"
+
+# A body 20 km out (no level reaches that far) fails the run: a blow-up is no success.
+set +e
+out=$("$sim" --data-dir "$data" --json --frames 60 --resources "$top/tests/data/runner" --template Runner/Stray); rc=$?
+set -e
+[ $rc -eq 1 ] || fail "a body out of range should fail the run with 1, got $rc"
+tail -n 1 <<<"$out" | grep -q '"error":"Far Ball left the sane range' || fail "the summary does not say why: $(tail -n 1 <<<"$out")"
+tail -n 1 <<<"$out" | grep -q '"ok":false' || fail "ok should be false: $(tail -n 1 <<<"$out")"
+grep -q '"ok":true' <<<"$a" || fail "the default run should hold: $a"
 echo ok

@@ -37,6 +37,21 @@ TEST(Random, ASeedRepeatsItsSequenceExactly) {
     EXPECT_EQ(Random::Generator().Next(), RandomGenerator(7).Next());
 }
 
+// The vector helpers draw x, then y, then z: a seed gives the same points from every compiler
+// (the arguments of a call run in an order each compiler chooses). Exact values, pinned.
+TEST(Random, VectorHelpersDrawInAFixedOrder) {
+    Random::InitState(2024);
+    const float first = Random::Range(-1.0f, 1.0f), second = Random::Range(-1.0f, 1.0f);
+    Random::InitState(2024);
+    const glm::vec2 c = Random::InsideUnitCircle();
+    EXPECT_EQ(c, glm::vec2(first, second));
+    const glm::vec3 s = Random::InsideUnitSphere();
+    const glm::vec3 o = Random::OnUnitSphere();
+    EXPECT_EQ(c, glm::vec2(-0x1.7b6706p-1f, -0x1.7166bcp-2f));
+    EXPECT_EQ(s, glm::vec3(0x1.16e32p-4f, 0x1.168244p-1f, -0x1.c636dp-2f));
+    EXPECT_EQ(o, glm::vec3(0x1.9bf236p-1f, -0x1.1ce076p-1f, 0x1.a90284p-3f));
+}
+
 TEST(Random, RangesAndShapes) {
     Random::InitState(1);
     for (int i = 0; i < 2000; ++i) {

@@ -87,6 +87,7 @@ TEST_F(ResourcesFixture, BadDataFailsWithOneErrorNamingFilePlaceAndProblem) {
         {"Chars/BadRefComponent", "/components/0/peer", "lacks the referenced component"},
         {"Chars/BadComponent", "/components/1/type", "unknown component type \"Jetpack\""},
         {"Chars/BadJson", "line 2, column 39", "malformed JSON: syntax error while parsing object key"},
+        {"Chars/BadNumber", "line 2, column 48", "malformed JSON: number overflow parsing '1e400'"},
         {"Chars/BadRange", "/components/0/count", "out of range"},
         {"Chars/Loop", "/base", "the chain of bases loops back to \"Chars/Loop\""},
         {"Chars/BadBase", "/base", "the base template \"Chars/BadField\" (" ZORBATEK_TEST_DATA "/resources/Chars/BadField.json) is broken: at /components/0/cuont"},
@@ -106,6 +107,10 @@ TEST_F(ResourcesFixture, BadDataFailsWithOneErrorNamingFilePlaceAndProblem) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "/name: expected a string, got an integer"));
     EXPECT_EQ(Resources::Load<Template>("Chars/Missing"), nullptr);  // missing: null, silently
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    // The any-type load (the asset check's) reports a number the parser cannot hold the same way.
+    EXPECT_EQ(Resources::LoadAny("Chars/BadNumber"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "line 2, column 48: malformed JSON: number overflow"));
 }
 
 TEST_F(ResourcesFixture, PathsLeavingTheRootAreRefused) {
