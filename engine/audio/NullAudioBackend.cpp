@@ -123,7 +123,9 @@ std::uint64_t ReadU64(const std::string& b, size_t at) {
 bool ReadWav(const std::string& b, float& length, int& channels, int& frequency) {
     if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return false;
     int bytesPerFrame = 0;
-    size_t at = 12;
+    // Offsets in 64 bits: a chunk size near 4 GB wrapped the 32-bit sum back to the same chunk
+    // (a 20-byte file hung the loader). Each step moves at least one header forward.
+    std::uint64_t at = 12;
     while (at + 8 <= b.size()) {
         std::uint32_t size = ReadU32(b, at + 4);
         if (b.compare(at, 4, "fmt ") == 0 && size >= 16 && at + 8 + 16 <= b.size()) {
@@ -133,11 +135,11 @@ bool ReadWav(const std::string& b, float& length, int& channels, int& frequency)
         } else if (b.compare(at, 4, "data") == 0) {
             if (channels <= 0 || frequency <= 0 || bytesPerFrame <= 0) return false;
             // A streamed WAV may carry a too-large size; what is present is what plays.
-            size_t present = std::min<size_t>(size, b.size() - (at + 8));
+            std::uint64_t present = std::min<std::uint64_t>(size, b.size() - (at + 8));
             length = static_cast<float>(static_cast<double>(present / bytesPerFrame) / frequency);
             return true;
         }
-        at += 8 + size + (size & 1);
+        at += std::uint64_t(8) + size + (size & 1);
     }
     return false;
 }
@@ -151,10 +153,16 @@ bool ReadOgg(const std::string& b, float& length, int& channels, int& frequency)
     channels = static_cast<unsigned char>(b[packet + 11]);
     frequency = static_cast<int>(ReadU32(b, packet + 12));
     if (channels <= 0 || frequency <= 0) return false;
-    size_t last = b.rfind("OggS");
-    if (last == std::string::npos || last + 14 > b.size()) return false;
-    std::uint64_t granule = ReadU64(b, last + 6);
-    length = static_cast<float>(static_cast<double>(granule) / frequency);
+    // A granule of all ones marks a page on which no packet ends (or a truncated tail): take the
+    // last page before it that has one. The first page's granule is 0, so the walk ends there.
+    for (size_t last = b.rfind("OggS"); last != std::string::npos && last > 0; last = b.rfind("OggS", last - 1)) {
+        if (last + 14 > b.size()) continue;
+        std::uint64_t granule = ReadU64(b, last + 6);
+        if (granule == ~std::uint64_t(0)) continue;
+        length = static_cast<float>(static_cast<double>(granule) / frequency);
+        return true;
+    }
+    length = 0;  // only the identification page
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/resources/Material.h"
 #include "engine/resources/Resources.h"
@@ -323,6 +324,7 @@ struct Renderer::Impl {
     int shadowW = 0, shadowH = 0;
     Target scene, resolve, opaque, present;
     std::unordered_map<int, GpuMesh> meshes;
+    TextureCache textures;
     long frame = 0;
 
     // Gathered per frame, kept to avoid allocating.
@@ -575,8 +577,8 @@ struct Renderer::Impl {
             Vec4 c = m ? m->GetColor() : Vec4(1, 0, 1, 1);
             glUniform4fv(toon.U("uColor"), 1, &c.x);
             GLuint tex = 0;
-            if (m && !m->texture.empty())
-                if (auto t = Resources::Load<Texture2D>(m->texture)) tex = t->Handle();
+            if (m)
+                if (Texture2D* t = textures.Resolve(*m)) tex = t->Handle();
             glBindTexture(GL_TEXTURE_2D, tex);
             glUniform1i(toon.U("uHasTex"), tex ? 1 : 0);
             bool useOpaque = !opaquePass && m && opaque.fbo && m->floats.count("_UseOpaqueTexture") && m->floats.at("_UseOpaqueTexture") > 0;
@@ -819,7 +821,10 @@ void Renderer::RenderScene(Scene& scene, int screenW, int screenH) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, I.present.fbo);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, screenW, screenH, GL_COLOR_BUFFER_BIT, (sw == screenW && sh == screenH) ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, I.present.fbo);
-    if (I.frame % 60 == 0) I.DropStaleMeshes();
+    if (I.frame % 60 == 0) {
+        I.DropStaleMeshes();
+        I.textures.DropDeadOwners();
+    }
 }
 
 void Renderer::RenderCameraToTexture(Scene& scene, Camera& camera) {

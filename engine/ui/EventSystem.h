@@ -4,6 +4,7 @@
 // events to the first hit object (or the nearest ancestor that handles the event).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/platform/window/Window.h"
 
 #include <map>
@@ -15,10 +16,13 @@ class BaseRaycaster;
 class Camera;
 class GameObject;
 
-/// One hit of a raycaster.
+/// One hit of a raycaster. Held as handles: the front hit stays in a pointer's state across
+/// frames, and a handler may destroy either while events are sent.
 struct RaycastResult {
-    GameObject* gameObject = nullptr;
-    BaseRaycaster* module = nullptr;
+    /// The object hit.
+    Ref<GameObject> gameObject;
+    /// The raycaster that reported the hit.
+    Ref<BaseRaycaster> module;
     float distance = 0;
     /// Order within the result list when it was appended.
     int index = 0;
@@ -43,9 +47,10 @@ struct PointerEventData {
     bool pressed = false;
     bool dragging = false;
     bool eligibleForClick = false;
-    /// Object that received the press, and the one receiving drags.
-    GameObject* pointerPress = nullptr;
-    GameObject* pointerDrag = nullptr;
+    /// Object that received the press, and the one receiving drags (handles: either may be
+    /// destroyed between press and release).
+    Ref<GameObject> pointerPress;
+    Ref<GameObject> pointerDrag;
     /// The front hit of this frame.
     RaycastResult pointerCurrentRaycast;
 };
@@ -79,6 +84,12 @@ public:
     /// The event system of the running app, or null.
     static EventSystem* Current() { return current_; }
     static void SetCurrent(EventSystem* e) { current_ = e; }
+    EventSystem() = default;
+    EventSystem(const EventSystem&) = delete;
+    EventSystem& operator=(const EventSystem&) = delete;
+    ~EventSystem() {
+        if (current_ == this) current_ = nullptr;
+    }
 
     /// Screen size hits are tested against.
     void SetScreenSize(float w, float h) { screenW_ = w; screenH_ = h; }
@@ -107,7 +118,7 @@ private:
 };
 
 /// Send an event to the first component on go or its ancestors that handles it; returns the
-/// object that handled it, or null.
+/// object that handled it, or null (also when the handler destroyed it).
 template <class Handler, class F>
 GameObject* ExecuteHierarchy(GameObject* go, F&& call);
 
@@ -124,8 +135,9 @@ GameObject* ExecuteHierarchy(GameObject* go, F&& call) {
         for (auto& c : g->Components()) {
             if (!c->IsActiveAndEnabled()) continue;
             if (auto* h = dynamic_cast<Handler*>(c.get())) {
+                Ref<GameObject> handled = g;
                 call(*h);
-                return g;
+                return handled.Get();
             }
         }
     }

@@ -343,11 +343,13 @@ void EventSystem::Process(const std::vector<PointerInput>& input) {
         // go of what it pressed and dragged, without a click, so no button stays down.
         PointerEventData& d = it->second;
         if (d.pressed) {
-            ExecuteOn<IPointerUpHandler>(d.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
-            if (d.dragging) ExecuteOn<IEndDragHandler>(d.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+            ExecuteOn<IPointerUpHandler>(d.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+            if (d.dragging) ExecuteOn<IEndDragHandler>(d.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
         }
         it = pointers_.erase(it);
     }
+    // Every handler below may destroy objects at once, so each call reads its target through a
+    // handle just before it.
     for (const PointerInput& p : input) {
         auto [it, fresh] = pointers_.try_emplace(p.id);
         PointerEventData& d = it->second;
@@ -356,33 +358,33 @@ void EventSystem::Process(const std::vector<PointerInput>& input) {
         d.position = p.position;
         RaycastAll(d, results_);
         d.pointerCurrentRaycast = results_.empty() ? RaycastResult{} : results_.front();
-        GameObject* hit = d.pointerCurrentRaycast.gameObject;
+        const Ref<GameObject> hit = d.pointerCurrentRaycast.gameObject;
 
         if (p.pressedThisFrame) {
             d.pressed = true;
             d.dragging = false;
             d.eligibleForClick = true;
             d.pressPosition = p.position;
-            GameObject* down = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
-            d.pointerPress = down ? down : FindHandler<IPointerClickHandler>(hit);
-            d.pointerDrag = FindHandler<IDragHandler>(hit);
+            GameObject* down = ExecuteHierarchy<IPointerDownHandler>(hit.Get(), [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+            d.pointerPress = down ? down : FindHandler<IPointerClickHandler>(hit.Get());
+            d.pointerDrag = FindHandler<IDragHandler>(hit.Get());
         }
         if (d.pressed && d.pointerDrag && !d.dragging && glm::length(p.position - d.pressPosition) >= float(pixelDragThreshold)) {
-            ExecuteOn<IBeginDragHandler>(d.pointerDrag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
+            ExecuteOn<IBeginDragHandler>(d.pointerDrag.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
             d.dragging = true;
             if (d.pointerPress != d.pointerDrag) {
                 // The drag takes over: the pressed element is released without a click.
-                ExecuteOn<IPointerUpHandler>(d.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+                ExecuteOn<IPointerUpHandler>(d.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
                 d.eligibleForClick = false;
                 d.pointerPress = nullptr;
             }
         }
-        if (d.dragging && d.delta != Vec2(0)) ExecuteOn<IDragHandler>(d.pointerDrag, [&](IDragHandler& h) { h.OnDrag(d); });
+        if (d.dragging && d.delta != Vec2(0)) ExecuteOn<IDragHandler>(d.pointerDrag.Get(), [&](IDragHandler& h) { h.OnDrag(d); });
         if (d.pressed && (p.releasedThisFrame || !p.pressed)) {
-            ExecuteOn<IPointerUpHandler>(d.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
-            if (d.eligibleForClick && d.pointerPress && FindHandler<IPointerClickHandler>(hit) == d.pointerPress)
-                ExecuteOn<IPointerClickHandler>(d.pointerPress, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
-            if (d.dragging) ExecuteOn<IEndDragHandler>(d.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+            ExecuteOn<IPointerUpHandler>(d.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+            if (d.eligibleForClick && d.pointerPress && FindHandler<IPointerClickHandler>(hit.Get()) == d.pointerPress.Get())
+                ExecuteOn<IPointerClickHandler>(d.pointerPress.Get(), [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+            if (d.dragging) ExecuteOn<IEndDragHandler>(d.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
             d.pressed = d.dragging = d.eligibleForClick = false;
             d.pointerPress = d.pointerDrag = nullptr;
         }
@@ -391,7 +393,7 @@ void EventSystem::Process(const std::vector<PointerInput>& input) {
 
 GameObject* EventSystem::CurrentHit(int id) const {
     auto it = pointers_.find(id);
-    return it == pointers_.end() ? nullptr : it->second.pointerCurrentRaycast.gameObject;
+    return it == pointers_.end() ? nullptr : it->second.pointerCurrentRaycast.gameObject.Get();
 }
 
 // ---- Button ----

@@ -204,8 +204,8 @@ void UiDrawContext::TextLine(const Rect& r, const std::string& text, float size,
 
 void Image::Draw(UiDrawContext& ctx, const Rect& r, const Vec4& tint) const {
     unsigned tex = 0;
-    if (!sprite.empty())
-        if (auto t = Resources::Load<Texture2D>(sprite)) tex = t->Handle();
+    if (!sprite.empty() && ctx.textures)
+        if (Texture2D* t = ctx.textures->Resolve(*this, sprite)) tex = t->Handle();
     // Textures are stored bottom row first, so the top of the image is v = 1.
     ctx.Quad(r, color * tint, tex, {0, 1}, {1, 0}, cornerRadius);
 }
@@ -233,6 +233,7 @@ void UiRenderer::DrawCanvas(Canvas& canvas, float w, float h) {
     ctx.font = ImGui::GetIO().Fonts->Fonts.Size ? ImGui::GetIO().Fonts->Fonts[0] : nullptr;
     ctx.layout = &layout_;
     ctx.screenH = h;
+    ctx.textures = &textures_;
     const auto& nodes = layout_.Nodes();
     for (const UiNode& n : nodes) {
         GameObject* go = n.rect->GetGameObject();
@@ -269,6 +270,7 @@ void UiRenderer::Render(Scene& scene, float w, float h) {
         return a->sortingOrder < b->sortingOrder;
     });
     usedLists_ = 0;
+    textures_.DropDeadOwners();
     for (Canvas* c : canvases_) DrawCanvas(*c, w, h);
     ImGui::Render();
     ImDrawData* dd = ImGui::GetDrawData();

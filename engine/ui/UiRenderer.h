@@ -2,6 +2,7 @@
 // Draws canvases (and the Dear ImGui debug windows) with OpenGL. Elements become Dear ImGui draw
 // lists: texts use the bundled font's atlas, images are textured quads; masks are scissor rects.
 #include "engine/core/Math.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/UiLayout.h"
 
 #include <memory>
@@ -29,6 +30,8 @@ public:
     const UiLayout* layout = nullptr;
     const UiNode* node = nullptr;
     float screenH = 0;
+    /// Where images find their sprites.
+    TextureCache* textures = nullptr;
 
 private:
     bool ToImGui(const Vec2& local, Vec2& out) const;
@@ -60,6 +63,7 @@ private:
     std::vector<std::unique_ptr<ImDrawList>> lists_;
     size_t usedLists_ = 0;
     UiLayout layout_;
+    TextureCache textures_;
 };
 
 }  // namespace engine

@@ -135,7 +135,8 @@ bool OpenAlBackend::Open() {
     if (device_) return true;
     ALCdevice* dev = alcOpenDevice(nullptr);
     if (!dev) {
-        Log::Error("OpenAlBackend: no audio output device");
+        // A machine without sound is normal (servers, containers); the caller goes on silent.
+        Log::Info("OpenAlBackend: no audio output device");
         return false;
     }
     ALCcontext* ctx = alcCreateContext(dev, nullptr);

@@ -12,7 +12,8 @@ public:
     OpenAlBackend() = default;
     ~OpenAlBackend() override;
 
-    /// Open the default output device; false with one error (callers fall back to the null backend).
+    /// Open the default output device; false with one line logged (info when there is no device,
+    /// an error when the device fails), and callers fall back to the null backend.
     bool Open();
     /// Close the device; sources made before stay usable but silent.
     void Close();

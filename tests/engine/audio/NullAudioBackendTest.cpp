@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include <unistd.h>
@@ -108,6 +109,24 @@ std::string Wav(int channels, int rate, int frames) {
     return s;
 }
 
+// One Ogg page holding one packet.
+std::string OggPage(std::uint64_t granule, const std::string& packet) {
+    std::string p = "OggS";
+    p += std::string(2, '\0');
+    for (int i = 0; i < 8; ++i) p += static_cast<char>((granule >> (8 * i)) & 0xff);
+    p += std::string(12, '\0');
+    p += static_cast<char>(1);
+    p += static_cast<char>(packet.size());
+    return p + packet;
+}
+
+// A Vorbis identification packet: two channels at 48 kHz.
+std::string OggId() {
+    std::string id = std::string(1, '\1') + "vorbis" + std::string(4, '\0') + std::string(1, '\2');
+    for (std::uint32_t v = 48000, i = 0; i < 4; ++i, v >>= 8) id += static_cast<char>(v & 0xff);
+    return id + std::string(14, '\0');  // 30 bytes, as Vorbis writes it
+}
+
 TEST(NullAudioFacts, ReadsWavAndRejectsOtherBytes) {
     float length = 0;
     int channels = 0, rate = 0;
@@ -117,19 +136,7 @@ TEST(NullAudioFacts, ReadsWavAndRejectsOtherBytes) {
     EXPECT_EQ(rate, 8000);
 
     // Ogg Vorbis: the identification header of the first page, the sample count of the last.
-    auto page = [](std::uint64_t granule, const std::string& packet) {
-        std::string p = "OggS";
-        p += std::string(2, '\0');
-        for (int i = 0; i < 8; ++i) p += static_cast<char>((granule >> (8 * i)) & 0xff);
-        p += std::string(12, '\0');
-        p += static_cast<char>(1);
-        p += static_cast<char>(packet.size());
-        return p + packet;
-    };
-    std::string id = std::string(1, '\1') + "vorbis" + std::string(4, '\0') + std::string(1, '\2');
-    for (std::uint32_t v = 48000, i = 0; i < 4; ++i, v >>= 8) id += static_cast<char>(v & 0xff);
-    id += std::string(13, '\0');
-    ASSERT_TRUE(NullAudioBackend::ReadAudioFacts(page(0, id) + page(72000, std::string(30, 'x')), length, channels, rate));
+    ASSERT_TRUE(NullAudioBackend::ReadAudioFacts(OggPage(0, OggId()) + OggPage(72000, std::string(30, 'x')), length, channels, rate));
     EXPECT_FLOAT_EQ(length, 1.5f);
     EXPECT_EQ(channels, 2);
     EXPECT_EQ(rate, 48000);
@@ -138,12 +145,76 @@ TEST(NullAudioFacts, ReadsWavAndRejectsOtherBytes) {
     EXPECT_FALSE(NullAudioBackend::ReadAudioFacts(Wav(1, 8000, 10).substr(0, 20), length, channels, rate));
 }
 
+// Hostile headers: each must be read (or refused) at once. The reader runs on a helper thread so
+// that a hang fails the case instead of the whole run.
+TEST(NullAudioFacts, HostileHeadersAreReadOrRefusedWithoutHanging) {
+    using namespace std::string_literals;
+    auto chunk = [](const char* id, std::uint32_t size) {
+        std::string c = id;
+        for (int i = 0; i < 4; ++i) c += static_cast<char>((size >> (8 * i)) & 0xff);
+        return c;
+    };
+    const std::string wav = Wav(1, 8000, 4000);  // RIFF header (12), fmt (24), data (8 + 8000)
+    const std::string riff = wav.substr(0, 12), fmt = wav.substr(12, 24), data = wav.substr(36);
+    std::string tornId = OggId();
+    tornId[11] = 0;  // no channels
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool ok;
+        float length;
+    } cases[] = {
+        {"chunk size wrapping the offset to itself", "RIFF\0\0\0\0WAVEjunk\xf7\xff\xff\xff"s, false, 0},
+        {"even size wrapping to itself", riff + chunk("junk", 0xfffffff8u) + fmt + data, false, 0},
+        {"odd size wrapping to a few bytes on", riff + chunk("junk", 0xffffffffu) + fmt + data, false, 0},
+        {"size past the end", riff + fmt + chunk("LIST", 0x7fffffffu) + data, false, 0},
+        {"fmt chunk cut short", riff + fmt.substr(0, 14), false, 0},
+        {"fmt chunk too small", riff + chunk("fmt ", 0) + chunk("data", 0), false, 0},
+        {"data before fmt", riff + data + fmt, false, 0},
+        {"no block size", riff + fmt.substr(0, 20) + "\0\0"s + fmt.substr(22) + data, false, 0},
+        {"empty data", riff + fmt + chunk("data", 0), true, 0},
+        {"data cut short (plays what is there)", riff + fmt + data.substr(0, 8 + 4000), true, 0.25f},
+        {"header only", riff, false, 0},
+        {"empty file", "", false, 0},
+        {"Ogg cut inside its first page", (OggPage(0, OggId()) + OggPage(72000, "x")).substr(0, 57), false, 0},
+        {"Ogg without channels", OggPage(0, tornId) + OggPage(72000, std::string(30, 'x')), false, 0},
+        {"Ogg identification page only", OggPage(0, OggId()), true, 0},
+        {"Ogg last page without a granule", OggPage(0, OggId()) + OggPage(48000, "x") + OggPage(~std::uint64_t(0), "y"), true, 1},
+        {"Ogg cut inside its last page header", OggPage(0, OggId()) + OggPage(96000, "x") + "OggS\0\0\1"s, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct Result {
+            bool ok;
+            float length;
+            int channels, rate;
+        };
+        auto task = std::make_shared<std::packaged_task<Result()>>([bytes = c.bytes] {
+            Result r{};
+            r.ok = NullAudioBackend::ReadAudioFacts(bytes, r.length, r.channels, r.rate);
+            return r;
+        });
+        auto result = task->get_future();
+        std::thread([task] { (*task)(); }).detach();
+        if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the header reader hangs";
+            continue;
+        }
+        Result r = result.get();
+        EXPECT_EQ(r.ok, c.ok);
+        if (c.ok) {
+            EXPECT_FLOAT_EQ(r.length, c.length);
+        }
+    }
+}
+
 TEST(NullAudioLoad, FinishesOnTheMainThreadWithTheFileFacts) {
     auto old = engine::Resources::Roots();
     auto dir = std::filesystem::temp_directory_path() / ("zorbatek-audio-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "Sounds");
     std::ofstream(dir / "Sounds" / "Beep.wav", std::ios::binary) << Wav(1, 16000, 8000);
     std::ofstream(dir / "Sounds" / "Junk.wav", std::ios::binary) << "junk";
+    std::ofstream(dir / "Sounds" / "Wrap.wav", std::ios::binary) << std::string("RIFF\0\0\0\0WAVEjunk\xf7\xff\xff\xff", 20);
     engine::Resources::AddRootFront(dir.string());
 
     NullAudioBackend backend;
@@ -157,7 +228,8 @@ TEST(NullAudioLoad, FinishesOnTheMainThreadWithTheFileFacts) {
 
     auto beep = backend.LoadClipAsync("Sounds/Beep");
     auto junk = backend.LoadClipAsync("Sounds/Junk");
-    for (int i = 0; i < 500 && !(beep->IsDone() && junk->IsDone()); ++i) {
+    auto wrap = backend.LoadClipAsync("Sounds/Wrap");
+    for (int i = 0; i < 500 && !(beep->IsDone() && junk->IsDone() && wrap->IsDone()); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         engine::MainThreadQueue::Drain();
     }
@@ -168,6 +240,8 @@ TEST(NullAudioLoad, FinishesOnTheMainThreadWithTheFileFacts) {
     EXPECT_FLOAT_EQ(clip->Length(), 0.5f);
     EXPECT_EQ(clip->Channels(), 1);
     EXPECT_EQ(junk->Asset(), nullptr);
+    ASSERT_TRUE(wrap->IsDone());
+    EXPECT_EQ(wrap->Asset(), nullptr);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "is not a WAV or Ogg Vorbis file"));
 
     engine::Resources::SetRoots(old);

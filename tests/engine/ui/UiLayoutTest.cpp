@@ -205,6 +205,58 @@ TEST(UiEvents, PointerThatVanishesWhileHeldReleasesWithoutAClick) {
     EXPECT_EQ(clicks, 1);
 }
 
+// The event system holds what a pointer pressed and drags across frames; an object destroyed in
+// between (at once, at the end of the frame, or by the handler of the press itself) is let go,
+// never called. Under ASan or valgrind a raw pointer here is a heap-use-after-free.
+TEST(UiEvents, ObjectsDestroyedWhilePressedOrDraggedAreLetGo) {
+    enum class Kill { Immediate, Deferred, InPressHandler };
+    struct Case {
+        Kill kill;
+        bool dragTheList;  // else press the button
+    };
+    const Case cases[] = {
+        {Kill::Immediate, false}, {Kill::Deferred, false}, {Kill::InPressHandler, false},
+        {Kill::Immediate, true},  {Kill::Deferred, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kill " << int(c.kill) << (c.dragTheList ? " list" : " button"));
+        UiTestScene t(1000, 1000);
+        Canvas* canvas = t.MakeCanvas("Canvas");
+        RectTransform* rt = t.MakeRect(canvas, "Button", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+        auto* button = rt->GetGameObject()->AddComponent<Button>();
+        RectTransform* view = t.MakeRect(canvas, "View", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {400, 400});
+        auto* scroll = view->GetGameObject()->AddComponent<ScrollRect>();
+        scroll->content = t.MakeRect(view, "Content", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 1200});
+        Ref<GameObject> victim = c.dragTheList ? view->GetGameObject() : rt->GetGameObject();
+        if (c.kill == Kill::InPressHandler) button->OnPress().AddListener([&] { DestroyImmediate(victim.Get()); });
+
+        const Vec2 at = c.dragTheList ? Vec2(200, 100) : Vec2(500, 500);
+        t.events.Process({UiTestScene::Press(0, at)});
+        if (c.dragTheList) {
+            t.events.Process({UiTestScene::Hold(0, at + Vec2(0, 200))});
+            ASSERT_TRUE(scroll->IsDragging());
+        }
+        if (c.kill == Kill::Immediate) DestroyImmediate(victim.Get());
+        if (c.kill == Kill::Deferred) {
+            Destroy(victim.Get());
+            t.scene.ProcessDestroyQueue();
+        }
+        ASSERT_FALSE(victim);
+        EXPECT_EQ(t.events.CurrentHit(0), nullptr);
+        t.events.Process({UiTestScene::Hold(0, at + Vec2(0, 300))});
+        t.events.Process({UiTestScene::Release(0, at + Vec2(0, 300))});
+
+        // What is left still works.
+        if (c.dragTheList) {
+            int clicks = 0;
+            button->OnClick().AddListener([&] { ++clicks; });
+            t.events.Process({UiTestScene::Press(0, {500, 500})});
+            t.events.Process({UiTestScene::Release(0, {500, 500})});
+            EXPECT_EQ(clicks, 1);
+        }
+    }
+}
+
 TEST(UiScrollRect, DragMovesContentWithinBoundsAndReportsNormalizedPosition) {
     UiTestScene t(1000, 1000);
     Canvas* canvas = t.MakeCanvas("Canvas");

@@ -39,6 +39,7 @@ TEST(SoundAllocation, CachedEffectsPlayWithoutAllocating) {
         sm.PlayBgm("music");
         sm.ManualUpdate(0.016f);
 
+        allocations = 0;  // from zero on every run (--gtest_repeat runs the test again)
         counting = true;
         for (int i = 0; i < 100; ++i) {
             sm.PlaySe(i % 2 ? hit : step, -3, false, true, 1.1f);
@@ -48,6 +49,7 @@ TEST(SoundAllocation, CachedEffectsPlayWithoutAllocating) {
         counting = false;
         EXPECT_EQ(allocations.load(), 0);
 
+        allocations = 0;
         counting = true;  // the first request of a clip does allocate: the counter sees it
         sm.PlaySe("fresh");
         counting = false;

@@ -1,6 +1,7 @@
 // The OpenAL backend against OpenAL Soft's wave-file output, so no sound card is needed: a clip
 // decoded off the main thread plays into the file, which must then hold non-silent samples.
 #include "engine/audio/openal/OpenAlBackend.h"
+#include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/resources/Resources.h"
 
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,8 +86,12 @@ TEST_F(OpenAlBackendTest, PlaysAClipIntoTheWaveOutput) {
         src->SetClip(clip);
         src->Play();
         EXPECT_TRUE(src->IsPlaying());
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_GT(src->Time(), 0.0f);
+        // Wait for the mixer to get well into the clip (a loaded machine may take far longer
+        // than the clip lasts), so the file then holds enough of the tone.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (src->IsPlaying() && src->Time() < 0.25f && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(src->Time() >= 0.25f || !src->IsPlaying()) << "the mixer did not advance in 30 s";
         // The source is freed before the device closes, so the file gets everything mixed.
     }
     SF_INFO info{};
@@ -143,6 +149,25 @@ TEST_F(OpenAlBackendTest, MissingRefusedAndBrokenClipsFinishWithoutAsset) {
     EXPECT_EQ(LoadNow(backend, "Sounds/Nothing"), nullptr);
     EXPECT_EQ(LoadNow(backend, "../Sounds/Tone"), nullptr);
     EXPECT_EQ(LoadNow(backend, "Sounds/Broken"), nullptr);
+}
+
+// No device is a normal machine: one info line, no error. OpenAL Soft reads its drivers once per
+// process, so the case runs in a fresh child process (a death test run in the thread-safe style
+// re-executes this binary for the one test).
+TEST(OpenAlBackendNoDevice, OpeningLogsTheSilentFallbackAtInfo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+            setenv("ALSOFT_CONF", "/dev/null", 1);
+            LogCapture log;
+            OpenAlBackend backend;
+            bool opened = backend.Open();
+            bool quiet = log.Count(LogLevel::Error) == 0 && log.Contains(LogLevel::Info, "no audio output device");
+            std::fprintf(stderr, "opened=%d quiet=%d\n", int(opened), int(quiet));
+            std::_Exit(!opened && quiet ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "opened=0 quiet=1");
 }
 
 }  // namespace
