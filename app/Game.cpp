@@ -440,7 +440,7 @@ int main(int argc, char** argv) {
             openal = backend.get();
             engine::AudioBackend::Set(std::move(backend));
         } else {
-            engine::Log::Warning("zorbatek: no audio device; running silent");
+            engine::Log::Info("zorbatek: no audio device; running silent");
         }
     }
     engine::RenderQuality::SetMsaaSamples(opt.msaa);
