@@ -51,7 +51,9 @@ bool JsonText::Parse(std::string_view text, Json& out, std::string& error) {
     }
 }
 
-bool JsonText::Dump(const Json& value, std::string& out, std::string& error) {
+namespace {
+template <class J>
+bool DumpAny(const J& value, std::string& out, std::string& error) {
     try {
         out = value.dump();
         return true;
@@ -59,6 +61,13 @@ bool JsonText::Dump(const Json& value, std::string& out, std::string& error) {
         error = e.what();
         return false;
     }
+}
+}  // namespace
+
+bool JsonText::Dump(const Json& value, std::string& out, std::string& error) { return DumpAny(value, out, error); }
+
+bool JsonText::Dump(const OrderedJson& value, std::string& out, std::string& error) {
+    return DumpAny(value, out, error);
 }
 
 bool JsonText::IsValidUtf8(std::string_view text) {

@@ -63,10 +63,10 @@ std::int32_t UserData::AddAvatarUnlockPoint(std::int32_t avatarId, std::int32_t 
     return entry.point;
 }
 
-void to_json(engine::JsonText::Json& j, const UserData& data) {
-    engine::JsonText::Json progress = engine::JsonText::Json::array();
+void to_json(engine::JsonText::OrderedJson& j, const UserData& data) {
+    engine::JsonText::OrderedJson progress = engine::JsonText::OrderedJson::array();
     for (const auto& p : data.avatarUnlockProgress) progress.push_back({{"id", p.id}, {"point", p.point}});
-    j = engine::JsonText::Json{
+    j = engine::JsonText::OrderedJson{
         {"levelIndex", data.levelIndex},
         {"pseudoRankingScore", data.pseudoRankingScore},
         {"unlockedSkinIds", data.unlockedSkinIds},

@@ -84,7 +84,7 @@ public:
     std::int32_t AddAvatarUnlockPoint(std::int32_t avatarId, std::int32_t point);
 
 private:
-    friend void to_json(engine::JsonText::Json& j, const UserData& data);
+    friend void to_json(engine::JsonText::OrderedJson& j, const UserData& data);
     friend void from_json(const engine::JsonText::Json& j, UserData& data);
 
     std::int32_t levelIndex = 0;
@@ -101,7 +101,7 @@ private:
 };
 
 /// The record as a JSON object with the field names as keys, in declaration order.
-void to_json(engine::JsonText::Json& j, const UserData& data);
+void to_json(engine::JsonText::OrderedJson& j, const UserData& data);
 /// Read a record. Throws std::invalid_argument when j is not an object; a field of the wrong type
 /// or range keeps its initial value and a bad list element is dropped, each with a warning.
 void from_json(const engine::JsonText::Json& j, UserData& data);

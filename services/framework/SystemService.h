@@ -104,10 +104,11 @@ public:
     bool Save();
     /// The game's record decoded from userData, or a default T when there is none or it cannot be
     /// decoded (then the text is kept in a file of the data folder). T reads through
-    /// nlohmann from_json for ordered_json.
+    /// nlohmann from_json for JsonText::Json.
     template <class T>
     T LoadUserData();
-    /// Serialise data into userData and save. True also when the save is refused after a reset;
+    /// Serialise data (nlohmann to_json for JsonText::OrderedJson, so fields keep their order)
+    /// into userData and save. True also when the save is refused after a reset;
     /// false when data cannot be serialised (the record is unchanged) or the store cannot be written.
     template <class T>
     bool SaveUserData(const T& data);
@@ -180,7 +181,7 @@ template <class T>
 bool SystemService::SaveUserData(const T& data) {
     std::string text;
     try {
-        const engine::JsonText::Json json = data;
+        const engine::JsonText::OrderedJson json = data;
         text = json.dump();
     } catch (const std::exception& e) {
         engine::Log::Exception(fmt::format("SaveUserData: cannot serialise the progress record: {}", e.what()));

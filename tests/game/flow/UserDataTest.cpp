@@ -21,7 +21,7 @@ UserData Read(const std::string& text) {
     return j.get<UserData>();
 }
 
-std::string Write(const UserData& data) { return JsonText::Json(data).dump(); }
+std::string Write(const UserData& data) { return JsonText::OrderedJson(data).dump(); }
 
 TEST(UserDataTest, NewRecordIsZeroAndEmpty) {
     const UserData d;

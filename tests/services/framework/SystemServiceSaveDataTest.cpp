@@ -24,7 +24,7 @@ struct Progress {
     int level = 0;
     std::string note;
 };
-void to_json(engine::JsonText::Json& j, const Progress& p) { j = {{"level", p.level}, {"note", p.note}}; }
+void to_json(engine::JsonText::OrderedJson& j, const Progress& p) { j = {{"level", p.level}, {"note", p.note}}; }
 void from_json(const engine::JsonText::Json& j, Progress& p) {
     p.level = j.at("level").get<int>();
     p.note = j.at("note").get<std::string>();
@@ -42,7 +42,10 @@ protected:
 
     std::string PrefsPath() const { return folder.Join("prefs.json"); }
     std::string StoredText() const { return PreferenceStore(PrefsPath()).GetString(SystemService::SaveDataKey); }
+    // The stored text as a previous run left it; the running game, if any, quits first.
     void Store(const std::string& text) {
+        service.reset();
+        store.reset();
         PreferenceStore s(PrefsPath());
         s.SetString(SystemService::SaveDataKey, text);
         ASSERT_TRUE(s.Flush());
@@ -279,8 +282,8 @@ TEST_F(SaveDataTest, DeleteRemovesTheStoredRecordOnly) {
 
 TEST_F(SaveDataTest, StoreFailureIsReportedNotHidden) {
     Start();
-    // Block the staging file so the flush fails.
-    std::filesystem::create_directories(PrefsPath() + ".new/blocker");
+    // Block the backup's place so the flush fails.
+    std::filesystem::create_directories(PrefsPath() + ".bak/blocker");
     LogCapture log;
     EXPECT_FALSE(service->SaveUserData(Progress{1, "x"}));
     EXPECT_FALSE(service->Save());
