@@ -139,7 +139,16 @@ std::optional<float> JsonText::ToFloat(const Json& value) {
     return static_cast<float>(*v);
 }
 
+namespace {
+thread_local std::uint64_t t_dropped = 0;
+}  // namespace
+
+std::uint64_t JsonText::DroppedCount() { return t_dropped; }
+
+void JsonText::NoteDropped(std::uint64_t count) { t_dropped += count; }
+
 void JsonText::WarnField(std::string_view owner, std::string_view key, std::string_view problem) {
+    NoteDropped();
     Log::WarningF("{}: \"{}\" {}; the default is kept", owner, key, problem);
 }
 
@@ -231,6 +240,7 @@ bool JsonText::ReadInt32Array(const Json& object, const char* key, std::vector<s
         }
     }
     if (dropped > 0) {
+        NoteDropped(static_cast<std::uint64_t>(dropped));
         Log::WarningF("{}: \"{}\" had {} element(s) that are not 32-bit integers; they were dropped", owner, key,
                       dropped);
     }
@@ -259,6 +269,7 @@ bool JsonText::ReadStringArray(const Json& object, const char* key, std::vector<
         }
     }
     if (replaced > 0) {
+        NoteDropped(static_cast<std::uint64_t>(replaced));
         Log::WarningF("{}: \"{}\" had {} element(s) that are not strings; they read as empty", owner, key, replaced);
     }
     inOut = std::move(values);

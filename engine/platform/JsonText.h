@@ -58,8 +58,13 @@ public:
     static bool ReadStringArray(const Json& object, const char* key, std::vector<std::string>& inOut,
                                 std::string_view owner);
 
-    /// Log the standard warning for a field that kept its default.
+    /// Log the standard warning for a field that kept its default (counted as dropped).
     static void WarnField(std::string_view owner, std::string_view key, std::string_view problem);
+    /// Stored values that readers on this thread dropped or replaced so far. A caller compares it
+    /// before and after a read to learn whether the read lost anything worth keeping a copy of.
+    static std::uint64_t DroppedCount();
+    /// Count values that a reader of its own dropped (the readers above count theirs).
+    static void NoteDropped(std::uint64_t count = 1);
 };
 
 }  // namespace engine

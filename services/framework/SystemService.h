@@ -70,7 +70,7 @@ public:
         std::string ToJson() const;
         /// Decode a stored text into out (starting from the defaults). False, with error set, when
         /// the text is not a JSON object; a field of the wrong type or range keeps its default and
-        /// logs a warning.
+        /// logs a warning (counted by JsonText::DroppedCount).
         static bool FromJson(std::string_view text, SaveData& out, std::string& error);
     };
 
@@ -90,8 +90,9 @@ public:
 
     /// Start-up part of ManualStart: keep the A/B entries, load the record (a fresh one on the first
     /// launch, queuing "vx_first_open"), apply the stored rendering setting, and draw the A/B groups
-    /// when not yet drawn, then call onTestGroupAssign. A stored text that cannot be read is kept
-    /// in a file of the data folder before anything overwrites it.
+    /// when not yet drawn, then call onTestGroupAssign. A stored text that cannot be read, or one
+    /// with a value that cannot be read (progress that is not a string, say), is kept in a file of
+    /// the data folder before anything overwrites it.
     void LoadSaveDataAtStart(std::optional<AbTestEntryList> abTestEntries,
                              const std::function<void()>& onTestGroupAssign = {});
 
@@ -104,7 +105,8 @@ public:
     bool Save();
     /// The game's record decoded from userData, or a default T when there is none or it cannot be
     /// decoded (then the text is kept in a file of the data folder). T reads through
-    /// nlohmann from_json for JsonText::Json.
+    /// nlohmann from_json for JsonText::Json; when that drops values (JsonText::DroppedCount) the
+    /// text is kept too.
     template <class T>
     T LoadUserData();
     /// Serialise data (nlohmann to_json for JsonText::OrderedJson, so fields keep their order)
@@ -149,6 +151,8 @@ private:
     // Non-template halves of the user-data operations.
     bool ReadUserDataJson(engine::JsonText::Json& out);
     void KeepUnreadableUserData(const std::string& error);
+    void KeepPartlyReadUserData();
+    void KeepUserDataText();
     bool StoreUserDataText(std::string text);
     static void KeepUnreadableText(const std::string& stem, const std::string& text, const char* what);
 
@@ -169,7 +173,11 @@ T SystemService::LoadUserData() {
     engine::JsonText::Json json;
     if (ReadUserDataJson(json) && !json.is_null()) {
         try {
-            return json.template get<T>();
+            const std::uint64_t dropped = engine::JsonText::DroppedCount();
+            T data = json.template get<T>();
+            // Values the reader dropped would be gone with the next save.
+            if (engine::JsonText::DroppedCount() != dropped) KeepPartlyReadUserData();
+            return data;
         } catch (const std::exception& e) {
             KeepUnreadableUserData(e.what());
         }

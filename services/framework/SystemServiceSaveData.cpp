@@ -193,9 +193,14 @@ void SystemService::LoadSaveDataAtStart(std::optional<AbTestEntryList> abTestEnt
     bool haveRecord = false;
     if (!text.empty()) {
         std::string error;
+        const std::uint64_t dropped = JsonText::DroppedCount();
         haveRecord = SaveData::FromJson(text, decoded, error);
         if (!haveRecord) {
             Log::Exception(fmt::format("SaveData: the stored text cannot be read: {}", error));
+            KeepUnreadableText("SaveData.unreadable", text, "SaveData");
+        } else if (JsonText::DroppedCount() != dropped) {
+            // The next save writes the defaults in their place: the only copy is the stored text.
+            Log::Warning("SaveData: some stored values cannot be read and took their defaults");
             KeepUnreadableText("SaveData.unreadable", text, "SaveData");
         }
     }
@@ -248,6 +253,15 @@ bool SystemService::ReadUserDataJson(engine::JsonText::Json& out) {
 
 void SystemService::KeepUnreadableUserData(const std::string& error) {
     Log::Exception(fmt::format("LoadUserData: the progress record cannot be read: {}", error));
+    KeepUserDataText();
+}
+
+void SystemService::KeepPartlyReadUserData() {
+    Log::Warning("LoadUserData: some values of the progress record cannot be read and took their defaults");
+    KeepUserDataText();
+}
+
+void SystemService::KeepUserDataText() {
     const std::string& text = *saveData_.userData;
     if (text == lastKeptUserData_) return;  // kept already
     KeepUnreadableText("UserData.unreadable", text, "LoadUserData");

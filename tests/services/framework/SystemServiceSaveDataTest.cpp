@@ -30,6 +30,12 @@ void from_json(const engine::JsonText::Json& j, Progress& p) {
     p.note = j.at("note").get<std::string>();
 }
 
+// A record read through the lenient field readers, as the game's progress record is.
+struct Lenient {
+    int level = 0;
+};
+void from_json(const engine::JsonText::Json& j, Lenient& p) { engine::JsonText::ReadInt32(j, "level", p.level, "Lenient"); }
+
 struct Event {
     std::string name, param;
     std::int64_t value;
@@ -322,6 +328,48 @@ TEST_F(SaveDataTest, InstallTimestampIsTheEarliestReadableFolderInWholeSeconds) 
     EXPECT_LE(stamp, static_cast<std::int64_t>(std::time(nullptr)) * 1000000);
     EXPECT_LE(stamp, SystemService::GetDirectoryCreateTimestamp(folder.Join("app/assets")));
     EXPECT_TRUE(log.Contains(LogLevel::Info, " -> "));
+}
+
+// A value of the wrong JSON type takes its default, and the next save would write that default over
+// the only copy: the stored text is kept aside first.
+TEST_F(SaveDataTest, ValuesOfTheWrongTypeAreKeptAsideBeforeTheyAreOverwritten) {
+    const std::string assigned = R"("testGroupAssigned":true,"testGroupValues":["LevelTable_55ma"])";
+    for (const std::string& text :
+         {R"({"userData":{"levelIndex":40},)" + assigned + "}",
+          std::string(R"({"testGroupAssigned":true,"testGroupValues":"LevelTable_55ma","userData":"{}"})"),
+          R"({"totalPlayTime":"long",)" + assigned + "}"}) {
+        SCOPED_TRACE(text);
+        Store(text);
+        for (const std::string& n : folder.Names("SaveData.unreadable")) std::filesystem::remove(folder.Join(n));
+        LogCapture log;
+        SystemService& s = Start();
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "some stored values cannot be read"));
+        EXPECT_TRUE(events.empty());  // a record was read: not a first launch
+        ASSERT_TRUE(s.Save());
+        const std::vector<std::string> kept = folder.Names("SaveData.unreadable");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(TempFolder::Read(folder.Join(kept[0])), text);
+    }
+    // A record read whole keeps nothing aside.
+    Store(R"({"testGroupAssigned":true,"testGroupValues":["LevelTable_55ma"],"userData":"{}"})");
+    for (const std::string& n : folder.Names("SaveData.unreadable")) std::filesystem::remove(folder.Join(n));
+    Start();
+    EXPECT_TRUE(folder.Names("SaveData.unreadable").empty());
+}
+
+TEST_F(SaveDataTest, ProgressWithValuesThatCannotBeReadIsKeptAside) {
+    Start();
+    service->CurrentSaveData().userData = R"({"level":"forty"})";
+    LogCapture log;
+    EXPECT_EQ(service->LoadUserData<Lenient>().level, 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "some values of the progress record cannot be read"));
+    const std::vector<std::string> kept = folder.Names("UserData.unreadable");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(TempFolder::Read(folder.Join(kept[0])), R"({"level":"forty"})");
+
+    service->CurrentSaveData().userData = R"({"level":41})";
+    EXPECT_EQ(service->LoadUserData<Lenient>().level, 41);
+    EXPECT_EQ(folder.Names("UserData.unreadable").size(), 1u);
 }
 
 }  // namespace
