@@ -2,6 +2,7 @@
 // The services hub. For now it holds the persisted save record of the framework: load at start-up,
 // save on demand, the game's progress text inside it, the debug reset and the A/B group draw.
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/platform/JsonText.h"
 #include "services/framework/AbTestEntry.h"
 #include "services/framework/AbTestValueList.h"
@@ -131,7 +132,12 @@ public:
     static std::int64_t GetDirectoryCreateTimestamp(const std::string& path);
 
     /// Draw one group per entry (gaps skipped), store them by test index, mark them drawn, save.
+    /// The draw has its own random source (see SetAbTestDrawSeed), never engine::Random.
     void InitializeAbTests(const AbTestEntryList& entries);
+    /// Seed the A/B group draw. By default it is seeded from the system's entropy, so that installs
+    /// differ although the engine's random source starts from a fixed seed; a run that must repeat
+    /// (the headless runner) seeds it from its own seed.
+    void SetAbTestDrawSeed(std::uint64_t seed) { abTestDraw_.Seed(seed); }
     /// A new view on the stored groups.
     AbTestValueList GetAbTestValueList() const { return AbTestValueList(saveData_.testGroupValues); }
 
@@ -155,6 +161,7 @@ private:
     void KeepUserDataText();
     bool StoreUserDataText(std::string text);
     static void KeepUnreadableText(const std::string& stem, const std::string& text, const char* what);
+    static std::uint64_t EntropySeed();
 
     engine::PreferenceStore& store_;
     SaveData saveData_;
@@ -166,6 +173,7 @@ private:
     std::string lastKeptUserData_;
     CustomEventSink customEventSink_;
     ResolutionApplier resolutionApplier_;
+    engine::RandomGenerator abTestDraw_;
 };
 
 template <class T>

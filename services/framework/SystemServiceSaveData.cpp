@@ -162,7 +162,10 @@ bool SystemService::SaveData::FromJson(std::string_view text, SaveData& out, std
 }
 
 SystemService::SystemService(engine::PreferenceStore& store)
-    : store_(store), dataPath_(ExecutableFolder()), streamingAssetsPath_(dataPath_.empty() ? "" : dataPath_ + "/assets") {}
+    : store_(store),
+      dataPath_(ExecutableFolder()),
+      streamingAssetsPath_(dataPath_.empty() ? "" : dataPath_ + "/assets"),
+      abTestDraw_(EntropySeed()) {}
 
 void SystemService::SetInstallFolders(std::string dataPath, std::string streamingAssetsPath) {
     dataPath_ = std::move(dataPath);
