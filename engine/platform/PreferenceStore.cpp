@@ -36,9 +36,13 @@ PreferenceStore::~PreferenceStore() {
     if (lockFd_ >= 0) ::close(lockFd_);  // closing releases the lock
 }
 
-bool PreferenceStore::TakeFolderLock() {
+bool PreferenceStore::ClaimFolder() {
     if (lockFd_ >= 0) return true;
     if (lockRefused_) return false;
+    if (FileIO::Error e = FileIO::EnsureParentFolder(filePath_)) {
+        Log::ErrorF("PreferenceStore: {}", *e);
+        return false;
+    }
     const std::string folder = FolderOf(filePath_);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -169,7 +173,7 @@ bool PreferenceStore::Flush() {
         Log::ErrorF("PreferenceStore: {}", *e);
         return false;
     }
-    if (!TakeFolderLock()) return false;
+    if (!ClaimFolder()) return false;
     // Write the new content completely before touching the old files.
     const std::string temp = FileIO::TemporaryPathFor(filePath_);
     if (FileIO::Error e = FileIO::WriteNewFile(temp, text, syncToDisk_)) {

@@ -41,7 +41,11 @@ public:
     /// then still finds the previous content. Also false, logged once, when another process holds
     /// the folder: that process stays the one writer.
     bool Flush();
-    /// Whether this store holds the folder lock (taken by the first Flush).
+    /// Take the folder lock now (creating the folder when missing), so that a second running game
+    /// learns at start-up that it will not save; Flush takes it otherwise. False, logged once,
+    /// while another process holds it; the store then never writes.
+    bool ClaimFolder();
+    /// Whether this store holds the folder lock.
     bool HoldsFolderLock() const { return lockFd_ >= 0; }
 
     /// Largest store file read; a larger one counts as unreadable.
@@ -57,7 +61,6 @@ public:
 private:
     enum class ReadResult { Ok = 0, Missing = 1, Unreadable = 2 };
     ReadResult ReadFile(const std::string& path, std::map<std::string, std::string>& out, std::string& error) const;
-    bool TakeFolderLock();
 
     std::string filePath_;
     std::string backupPath_;

@@ -89,7 +89,8 @@ public:
     /// A hub saving into store, which must outlive it.
     explicit SystemService(engine::PreferenceStore& store);
 
-    /// Start-up part of ManualStart: keep the A/B entries, load the record (a fresh one on the first
+    /// Start-up part of ManualStart: keep the A/B entries, claim the store's folder (a second
+    /// running game is told there that it will not save), load the record (a fresh one on the first
     /// launch, queuing "vx_first_open"), apply the stored rendering setting, and draw the A/B groups
     /// when not yet drawn, then call onTestGroupAssign. A stored text that cannot be read, or one
     /// with a value that cannot be read (progress that is not a string, say), is kept in a file of

@@ -189,6 +189,8 @@ void SystemService::KeepUnreadableText(const std::string& stem, const std::strin
 void SystemService::LoadSaveDataAtStart(std::optional<AbTestEntryList> abTestEntries,
                                         const std::function<void()>& onTestGroupAssign) {
     lastSetAbTestEntries_ = std::move(abTestEntries);
+    // A second running game learns here, before it plays, that its progress will not be saved.
+    store_.ClaimFolder();
 
     const std::string text = store_.GetString(SaveDataKey, "");
     Log::Info("SaveData: " + text);

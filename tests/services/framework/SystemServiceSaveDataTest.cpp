@@ -372,4 +372,22 @@ TEST_F(SaveDataTest, ProgressWithValuesThatCannotBeReadIsKeptAside) {
     EXPECT_EQ(folder.Names("UserData.unreadable").size(), 1u);
 }
 
+// Two games on one data folder: the second is told at start-up and never writes; the first saves on.
+TEST_F(SaveDataTest, SecondRunningGameIsToldAtStartUpAndDoesNotSave) {
+    Start();
+    ASSERT_TRUE(service->SaveUserData(Progress{3, "first"}));
+    PreferenceStore secondStore(PrefsPath());
+    SystemService second(secondStore);
+    second.SetInstallFolders("", "");
+    LogCapture log;
+    second.LoadSaveDataAtStart(SystemService::AbTestEntryList{AbTestEntry(0, "LevelTable", {"53ma2", "55ma"})});
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "another running game holds the data folder"));
+    EXPECT_EQ(second.LoadUserData<Progress>().level, 3);
+    EXPECT_FALSE(second.SaveUserData(Progress{9, "second"}));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+
+    ASSERT_TRUE(service->SaveUserData(Progress{4, "first"}));
+    EXPECT_NE(StoredText().find(R"("userData":"{\"level\":4)"), std::string::npos) << StoredText();
+}
+
 }  // namespace
