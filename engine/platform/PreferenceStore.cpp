@@ -37,7 +37,7 @@ PreferenceStore::~PreferenceStore() {
 }
 
 bool PreferenceStore::ClaimFolder() {
-    if (lockFd_ >= 0) return true;
+    if (lockFd_ >= 0 || lockUnavailable_) return true;
     if (lockRefused_) return false;
     if (FileIO::Error e = FileIO::EnsureParentFolder(filePath_)) {
         Log::ErrorF("PreferenceStore: {}", *e);
@@ -69,7 +69,7 @@ bool PreferenceStore::ClaimFolder() {
     // A file system without locks: one writer cannot be enforced there, but saving must go on.
     Log::WarningF("PreferenceStore: cannot lock the folder {} ({}); saving without the lock", folder,
                   std::error_code(err, std::generic_category()).message());
-    lockRefused_ = false;
+    lockUnavailable_ = true;
     return true;
 }
 
@@ -169,11 +169,7 @@ bool PreferenceStore::Flush() {
         return false;
     }
     if (lockRefused_) return false;  // said once, when the lock was refused
-    if (FileIO::Error e = FileIO::EnsureParentFolder(filePath_)) {
-        Log::ErrorF("PreferenceStore: {}", *e);
-        return false;
-    }
-    if (!ClaimFolder()) return false;
+    if (!ClaimFolder()) return false;  // also creates the folder
     // Write the new content completely before touching the old files.
     const std::string temp = FileIO::TemporaryPathFor(filePath_);
     if (FileIO::Error e = FileIO::WriteNewFile(temp, text, syncToDisk_)) {

@@ -1,9 +1,9 @@
 #pragma once
 // The key-value preference store: string values kept in memory and written to one file in the data
 // folder only on Flush. The file is replaced atomically; the file it replaces is kept as a backup
-// and read when the main file is missing or cannot be read. The first Flush takes an advisory lock
-// on the file's folder; while another process (a second running game) holds it, this store only
-// reads and keeps its changes in memory.
+// and read when the main file is missing or cannot be read. Before it writes, a store takes an
+// advisory lock on the file's folder (ClaimFolder); while another process (a second running game)
+// holds it, this store only reads and keeps its changes in memory.
 #include <cstddef>
 #include <map>
 #include <string>
@@ -71,8 +71,10 @@ private:
     bool backupUnreadable_ = false;
     bool syncToDisk_ = true;
     int lockFd_ = -1;
-    // Another process held the folder at the first Flush; this store never writes.
+    // Another process held the folder when this store claimed it; this store never writes.
     bool lockRefused_ = false;
+    // The file system has no locks; the store writes without one.
+    bool lockUnavailable_ = false;
 };
 
 }  // namespace engine
