@@ -68,14 +68,40 @@ void BM_SaveTextOnly(benchmark::State& state) {
     Quarn::Vimmo::SystemService::SaveData record;
     for (auto _ : state) {
         progress.SetLevelIndex(progress.LevelIndex() + 1);
-        record.userData = engine::JsonText::Json(progress).dump();
+        record.userData = engine::JsonText::OrderedJson(progress).dump();
         std::string text = record.ToJson();
         benchmark::DoNotOptimize(text);
     }
 }
 
+// A stored text with one very wide object (a hand-edited or corrupted store can hold one): its
+// parse bounds the start-up time.
+std::string WideObjectText(int keys) {
+    std::string text = "{";
+    for (int i = 0; i < keys; ++i) {
+        if (i > 0) text += ',';
+        text += fmt::format("\"key{:06}\":\"value {}\"", (i * 7919) % keys, i);
+    }
+    text += '}';
+    return text;
+}
+
+void BM_ParseWideObject(benchmark::State& state) {
+    const std::string text = WideObjectText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        engine::JsonText::Json json;
+        std::string error;
+        if (!engine::JsonText::Parse(text, json, error)) {
+            state.SkipWithError("parse failed");
+            break;
+        }
+        benchmark::DoNotOptimize(json);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_ParseWideObject)->Arg(80000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveTextOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveSynced)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveNoSync)->Unit(benchmark::kMicrosecond);

@@ -4,9 +4,11 @@
 #include "engine/core/MainThreadQueue.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -109,6 +111,23 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
 }
 
 std::atomic<unsigned> g_tempCounter{0};
+constexpr std::string_view kTempMarker = ".tmp-";
+
+// The process id in a staging name "<target>.tmp-<pid>-<counter>", or none for any other name.
+std::optional<long> TemporaryOwner(std::string_view name) {
+    const std::size_t at = name.rfind(kTempMarker);
+    if (at == std::string_view::npos || at == 0) return std::nullopt;
+    const std::string_view rest = name.substr(at + kTempMarker.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 9 || dash + 1 == rest.size()) return std::nullopt;
+    const auto digits = [](std::string_view t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return std::nullopt;
+    const long pid = std::stol(std::string(rest.substr(0, dash)));
+    if (pid <= 0) return std::nullopt;
+    return pid;
+}
 
 }  // namespace
 
@@ -146,9 +165,10 @@ void FileIO::SyncFolderOf(const std::string& path) {
 
 void FileIO::WaitForIdle() { Worker::Instance().WaitIdle(); }
 
-FileIO::Error FileIO::ReadAll(const std::string& path, std::vector<std::uint8_t>& outBytes) {
+FileIO::Error FileIO::ReadAll(const std::string& path, std::vector<std::uint8_t>& outBytes, std::size_t maxBytes) {
     outBytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO nobody writes does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return ErrnoText("cannot open", path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -156,16 +176,27 @@ FileIO::Error FileIO::ReadAll(const std::string& path, std::vector<std::uint8_t>
         ::close(fd);
         return ErrnoText("cannot stat", path, err);
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return fmt::format("cannot read {}: is a folder", path);
+        return fmt::format("cannot read {}: {}", path, S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file");
     }
+    if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return fmt::format("cannot read {}: {} bytes exceed the limit of {}", path, st.st_size, maxBytes);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     outBytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
     std::size_t got = 0;
     Error error;
     for (;;) {
         // The size is a hint only (the file may grow, or report 0 as some special files do).
-        if (got == outBytes.size()) outBytes.resize(got + 4096);
+        if (got == outBytes.size()) {
+            if (got >= maxBytes + 1) {
+                error = fmt::format("cannot read {}: it grew past the limit of {} bytes", path, maxBytes);
+                break;
+            }
+            outBytes.resize(std::min(got + 4096, maxBytes + 1));
+        }
         const ssize_t n = ::read(fd, outBytes.data() + got, outBytes.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -175,7 +206,7 @@ FileIO::Error FileIO::ReadAll(const std::string& path, std::vector<std::uint8_t>
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    outBytes.resize(got);
+    outBytes.resize(std::min(got, maxBytes));
     ::close(fd);
     return error;
 }
@@ -213,7 +244,7 @@ FileIO::Error FileIO::WriteAllAtomic(const std::string& path, std::string_view b
     if (path.empty()) return std::string("cannot write: empty path");
     if (Error e = EnsureParentFolder(path)) return e;
     // A unique temporary name, so that concurrent writers of one target never share a temporary.
-    const std::string temp = fmt::format("{}.tmp-{}-{}", path, static_cast<long>(::getpid()), g_tempCounter++);
+    const std::string temp = TemporaryPathFor(path);
     if (Error e = WriteNewFile(temp, bytes, syncToDisk)) return e;
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int err = errno;
@@ -222,6 +253,34 @@ FileIO::Error FileIO::WriteAllAtomic(const std::string& path, std::string_view b
     }
     if (syncToDisk) SyncFolderOf(path);
     return std::nullopt;
+}
+
+std::string FileIO::TemporaryPathFor(const std::string& path) {
+    return fmt::format("{}{}{}-{}", path, kTempMarker, static_cast<long>(::getpid()), g_tempCounter++);
+}
+
+int FileIO::RemoveStaleTemporaries(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    const long self = static_cast<long>(::getpid());
+    int removed = 0;
+    for (const fs::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        const std::optional<long> pid = TemporaryOwner(name);
+        // Our own writers may be staging right now; a live process still owns its file.
+        if (!pid || *pid == self || !(::kill(static_cast<pid_t>(*pid), 0) != 0 && errno == ESRCH)) continue;
+        if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+        if (::unlink(entry.path().c_str()) == 0) {
+            ++removed;
+        } else {
+            Log::WarningF("FileIO: cannot remove the stale temporary file {}: {}", entry.path().string(),
+                          std::error_code(errno, std::generic_category()).message());
+        }
+    }
+    if (removed > 0) Log::InfoF("FileIO: removed {} stale temporary file(s) left by a crash in {}", removed, folder);
+    return removed;
 }
 
 std::string FileIO::FreshTimestampedPath(const std::string& stem, const std::string& extension) {

@@ -29,8 +29,13 @@ public:
     /// to MainThreadQueue, not run. For tests and shutdown.
     static void WaitForIdle();
 
-    /// Read a whole file now. outBytes holds what was read, also on failure.
-    static Error ReadAll(const std::string& path, std::vector<std::uint8_t>& outBytes);
+    /// Largest file ReadAll takes unless told otherwise.
+    static constexpr std::size_t MaxReadBytes = std::size_t{256} << 20;
+
+    /// Read a whole regular file now. A FIFO, a device or a folder is refused without blocking,
+    /// and so is a file larger than maxBytes. outBytes holds what was read, also on failure.
+    static Error ReadAll(const std::string& path, std::vector<std::uint8_t>& outBytes,
+                         std::size_t maxBytes = MaxReadBytes);
     /// Replace a whole file now: write a temporary file beside it, sync it, rename it over the
     /// target and sync the folder, so a crash leaves either the old or the new content, never a
     /// torn file. syncToDisk false skips both syncs (benchmarks only; not crash-safe).
@@ -42,6 +47,12 @@ public:
     static void SyncFolderOf(const std::string& path);
     /// Create the parent folder of a path when missing.
     static Error EnsureParentFolder(const std::string& path);
+    /// A staging name beside path that no other writer uses: path + ".tmp-" + process id + "-" +
+    /// a counter. RemoveStaleTemporaries recognises these names.
+    static std::string TemporaryPathFor(const std::string& path);
+    /// Remove the staging files (see TemporaryPathFor) in one folder, not below it, whose writing
+    /// process no longer runs: leftovers of a crash. Returns how many were removed.
+    static int RemoveStaleTemporaries(const std::string& folder);
     /// A path that does not exist yet: stem + "-" + UTC time + extension, with "-2", "-3"... added
     /// when needed. Used to set aside files that could not be read.
     static std::string FreshTimestampedPath(const std::string& stem, const std::string& extension);

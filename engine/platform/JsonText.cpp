@@ -51,7 +51,9 @@ bool JsonText::Parse(std::string_view text, Json& out, std::string& error) {
     }
 }
 
-bool JsonText::Dump(const Json& value, std::string& out, std::string& error) {
+namespace {
+template <class J>
+bool DumpAny(const J& value, std::string& out, std::string& error) {
     try {
         out = value.dump();
         return true;
@@ -59,6 +61,13 @@ bool JsonText::Dump(const Json& value, std::string& out, std::string& error) {
         error = e.what();
         return false;
     }
+}
+}  // namespace
+
+bool JsonText::Dump(const Json& value, std::string& out, std::string& error) { return DumpAny(value, out, error); }
+
+bool JsonText::Dump(const OrderedJson& value, std::string& out, std::string& error) {
+    return DumpAny(value, out, error);
 }
 
 bool JsonText::IsValidUtf8(std::string_view text) {
@@ -130,7 +139,16 @@ std::optional<float> JsonText::ToFloat(const Json& value) {
     return static_cast<float>(*v);
 }
 
+namespace {
+thread_local std::uint64_t t_dropped = 0;
+}  // namespace
+
+std::uint64_t JsonText::DroppedCount() { return t_dropped; }
+
+void JsonText::NoteDropped(std::uint64_t count) { t_dropped += count; }
+
 void JsonText::WarnField(std::string_view owner, std::string_view key, std::string_view problem) {
+    NoteDropped();
     Log::WarningF("{}: \"{}\" {}; the default is kept", owner, key, problem);
 }
 
@@ -222,6 +240,7 @@ bool JsonText::ReadInt32Array(const Json& object, const char* key, std::vector<s
         }
     }
     if (dropped > 0) {
+        NoteDropped(static_cast<std::uint64_t>(dropped));
         Log::WarningF("{}: \"{}\" had {} element(s) that are not 32-bit integers; they were dropped", owner, key,
                       dropped);
     }
@@ -250,6 +269,7 @@ bool JsonText::ReadStringArray(const Json& object, const char* key, std::vector<
         }
     }
     if (replaced > 0) {
+        NoteDropped(static_cast<std::uint64_t>(replaced));
         Log::WarningF("{}: \"{}\" had {} element(s) that are not strings; they read as empty", owner, key, replaced);
     }
     inOut = std::move(values);

@@ -11,10 +11,14 @@
 
 namespace engine {
 
-/// Guarded JSON helpers over nlohmann::ordered_json (keys keep their written order).
+/// Guarded JSON helpers. Stored text is read into Json, whose objects are sorted maps: a key is
+/// found in logarithmic time however wide the object. Records that must be written with their
+/// fields in a fixed order build an OrderedJson (keys in insertion order) instead; its key
+/// insertion is linear, so it suits small records only, never parsing.
 class JsonText {
 public:
-    using Json = nlohmann::ordered_json;
+    using Json = nlohmann::json;
+    using OrderedJson = nlohmann::ordered_json;
 
     /// Deepest nesting of arrays and objects accepted; stored records need two or three levels.
     static constexpr int MaxDepth = 64;
@@ -23,6 +27,8 @@ public:
     static bool Parse(std::string_view text, Json& out, std::string& error);
     /// Compact text of a value. False with an error when a string in it is not valid UTF-8.
     static bool Dump(const Json& value, std::string& out, std::string& error);
+    /// Compact text of a value built in field order. False with an error as Dump.
+    static bool Dump(const OrderedJson& value, std::string& out, std::string& error);
     /// Whether bytes are well-formed UTF-8 (no overlongs, no surrogates, at most U+10FFFF).
     static bool IsValidUtf8(std::string_view text);
     /// Deepest nesting of brackets outside strings (0 for a scalar).
@@ -52,8 +58,13 @@ public:
     static bool ReadStringArray(const Json& object, const char* key, std::vector<std::string>& inOut,
                                 std::string_view owner);
 
-    /// Log the standard warning for a field that kept its default.
+    /// Log the standard warning for a field that kept its default (counted as dropped).
     static void WarnField(std::string_view owner, std::string_view key, std::string_view problem);
+    /// Stored values that readers on this thread dropped or replaced so far. A caller compares it
+    /// before and after a read to learn whether the read lost anything worth keeping a copy of.
+    static std::uint64_t DroppedCount();
+    /// Count values that a reader of its own dropped (the readers above count theirs).
+    static void NoteDropped(std::uint64_t count = 1);
 };
 
 }  // namespace engine

@@ -5,6 +5,10 @@
 #include "engine/platform/FileIO.h"
 #include "engine/platform/JsonText.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -14,11 +18,59 @@
 namespace engine {
 namespace {
 std::string ErrnoMessage() { return std::error_code(errno, std::generic_category()).message(); }
+
+std::string FolderOf(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::string filePath)
     : filePath_(std::move(filePath)), backupPath_(filePath_ + ".bak") {
+    // Start-up is when crashed writers' staging files are known stale.
+    FileIO::RemoveStaleTemporaries(FolderOf(filePath_));
     Load();
+}
+
+PreferenceStore::~PreferenceStore() {
+    if (lockFd_ >= 0) ::close(lockFd_);  // closing releases the lock
+}
+
+bool PreferenceStore::ClaimFolder() {
+    if (lockFd_ >= 0 || lockUnavailable_) return true;
+    if (lockRefused_) return false;
+    if (FileIO::Error e = FileIO::EnsureParentFolder(filePath_)) {
+        Log::ErrorF("PreferenceStore: {}", *e);
+        return false;
+    }
+    const std::string folder = FolderOf(filePath_);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        Log::ErrorF("PreferenceStore: cannot open the folder {} to lock it: {}", folder, ErrnoMessage());
+        return false;
+    }
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        lockFd_ = fd;
+        return true;
+    }
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) {
+        lockRefused_ = true;
+        Log::ErrorF("PreferenceStore: another running game holds the data folder {}; this one does not save "
+                    "(its changes stay in memory until it quits)",
+                    folder);
+        return false;
+    }
+    // A file system without locks: one writer cannot be enforced there, but saving must go on.
+    Log::WarningF("PreferenceStore: cannot lock the folder {} ({}); saving without the lock", folder,
+                  std::error_code(err, std::generic_category()).message());
+    lockUnavailable_ = true;
+    return true;
 }
 
 std::string PreferenceStore::DefaultFilePath() { return DataFolder::Join("prefs.json"); }
@@ -29,7 +81,7 @@ PreferenceStore::ReadResult PreferenceStore::ReadFile(const std::string& path,
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return ReadResult::Missing;
     std::vector<std::uint8_t> bytes;
-    if (FileIO::Error e = FileIO::ReadAll(path, bytes)) {
+    if (FileIO::Error e = FileIO::ReadAll(path, bytes, MaxFileBytes)) {
         error = *e;
         return ReadResult::Unreadable;
     }
@@ -116,12 +168,10 @@ bool PreferenceStore::Flush() {
         Log::ErrorF("PreferenceStore: cannot write {}: {}", filePath_, error);
         return false;
     }
-    if (FileIO::Error e = FileIO::EnsureParentFolder(filePath_)) {
-        Log::ErrorF("PreferenceStore: {}", *e);
-        return false;
-    }
+    if (lockRefused_) return false;  // said once, when the lock was refused
+    if (!ClaimFolder()) return false;  // also creates the folder
     // Write the new content completely before touching the old files.
-    const std::string temp = filePath_ + ".new";
+    const std::string temp = FileIO::TemporaryPathFor(filePath_);
     if (FileIO::Error e = FileIO::WriteNewFile(temp, text, syncToDisk_)) {
         Log::ErrorF("PreferenceStore: {}", *e);
         return false;

@@ -1,7 +1,10 @@
 #pragma once
 // The key-value preference store: string values kept in memory and written to one file in the data
 // folder only on Flush. The file is replaced atomically; the file it replaces is kept as a backup
-// and read when the main file is missing or cannot be read.
+// and read when the main file is missing or cannot be read. Before it writes, a store takes an
+// advisory lock on the file's folder (ClaimFolder); while another process (a second running game)
+// holds it, this store only reads and keeps its changes in memory.
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -12,6 +15,10 @@ class PreferenceStore {
 public:
     /// A store kept in filePath (backup beside it as filePath + ".bak"); loads it at once.
     explicit PreferenceStore(std::string filePath);
+    /// Releases the folder lock.
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
     /// The store file in the data folder: <data folder>/prefs.json.
     static std::string DefaultFilePath();
 
@@ -31,8 +38,18 @@ public:
     /// Remove every key.
     void DeleteAll();
     /// Write every key to disk now, crash-safely. False, with a logged error, on failure; Load
-    /// then still finds the previous content.
+    /// then still finds the previous content. Also false, logged once, when another process holds
+    /// the folder: that process stays the one writer.
     bool Flush();
+    /// Take the folder lock now (creating the folder when missing), so that a second running game
+    /// learns at start-up that it will not save; Flush takes it otherwise. False, logged once,
+    /// while another process holds it; the store then never writes.
+    bool ClaimFolder();
+    /// Whether this store holds the folder lock.
+    bool HoldsFolderLock() const { return lockFd_ >= 0; }
+
+    /// Largest store file read; a larger one counts as unreadable.
+    static constexpr std::size_t MaxFileBytes = std::size_t{16} << 20;
 
     /// The main file.
     const std::string& FilePath() const { return filePath_; }
@@ -53,6 +70,11 @@ private:
     // Whether the backup on disk was found unreadable; it is set aside before it is replaced.
     bool backupUnreadable_ = false;
     bool syncToDisk_ = true;
+    int lockFd_ = -1;
+    // Another process held the folder when this store claimed it; this store never writes.
+    bool lockRefused_ = false;
+    // The file system has no locks; the store writes without one.
+    bool lockUnavailable_ = false;
 };
 
 }  // namespace engine

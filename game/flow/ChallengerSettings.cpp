@@ -19,9 +19,10 @@ std::int32_t ChallengerSettings::GetInterval(const UserData& userData) const {
 }
 
 std::optional<std::string> ChallengerSettings::GetRandomLevelName() const {
-    if (levelNames.empty()) return std::nullopt;
-    const int i = engine::Random::Range(0, static_cast<int>(levelNames.size()));
-    return levelNames[static_cast<std::size_t>(i)];
+    const std::vector<std::string>& names = levelNames.items;
+    if (names.empty()) return std::nullopt;
+    const int i = engine::Random::Range(0, static_cast<int>(names.size()));
+    return names[static_cast<std::size_t>(i)];
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 // Insertion of challenger levels between ordinary levels.
+#include "game/flow/OptionalList.h"
 #include "game/flow/UserData.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ public:
     /// Ordinary level ends required before the next challenger after a lost challenger.
     std::int32_t LoseInterval() const { return loseInterval; }
     /// Challenger level template names.
-    const std::vector<std::string>& LevelNames() const { return levelNames; }
+    const std::vector<std::string>& LevelNames() const { return levelNames.items; }
 
     /// Level ends required before the next challenger, by the record's last challenger result:
     /// 0 (none yet) or 1 (won) give WinInterval, 2 (lost) LoseInterval, anything else the
@@ -41,7 +42,7 @@ private:
     bool enable = false;
     std::int32_t winInterval = 0;
     std::int32_t loseInterval = 0;
-    std::vector<std::string> levelNames;
+    OptionalList<std::string> levelNames;  // absent by default
 };
 
 }  // namespace game

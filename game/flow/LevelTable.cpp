@@ -28,9 +28,17 @@ std::shared_ptr<T> LoadOptional(const char* folder, const std::string& name, con
 }  // namespace
 
 std::shared_ptr<LevelTable> LevelTable::Load(const std::string& name) {
-    auto table = engine::Resources::Load<LevelTable>("LevelTables/LevelTable_" + name);
+    const std::string path = "LevelTables/LevelTable_" + name;
+    auto table = engine::Resources::Load<LevelTable>(path);
     if (!table) {
-        engine::Log::Warning("LevelTableが見つからなかったのでLevelTable_0を使います");
+        // A table that exists but is broken is an authoring fault, not a group without a table.
+        const bool exists = engine::Resources::IsSafePath(path) &&
+                            !engine::Resources::ResolveFile(path, engine::ResourceLoader<LevelTable>::Extensions()).empty();
+        if (exists) {
+            engine::Log::WarningF("LevelTable {} failed to load (its error is logged above); using LevelTable_0", path);
+        } else {
+            engine::Log::Warning("LevelTableが見つからなかったのでLevelTable_0を使います");
+        }
         table = engine::Resources::Load<LevelTable>("LevelTables/LevelTable_0");
         if (!table) return nullptr;
     }
@@ -42,7 +50,8 @@ void LevelTable::BuildLoopList() {
     excludedLevelNames = levelNames;
     for (auto i = excludedLevelNames.size(); i-- > 0;) {
         const std::string& n = excludedLevelNames[i];
-        if (std::find(loopExcludeLevelNames.begin(), loopExcludeLevelNames.end(), n) != loopExcludeLevelNames.end())
+        const std::vector<std::string>& excluded = loopExcludeLevelNames.items;
+        if (std::find(excluded.begin(), excluded.end(), n) != excluded.end())
             excludedLevelNames.erase(excludedLevelNames.begin() + static_cast<std::ptrdiff_t>(i));
     }
     if (excludedLevelNames.empty() && !levelNames.empty())

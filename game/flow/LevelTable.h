@@ -5,6 +5,7 @@
 #include "engine/resources/Resource.h"
 #include "engine/resources/Template.h"
 #include "game/flow/GameSettings.h"
+#include "game/flow/OptionalList.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +26,8 @@ class ViewTable;
 class LevelTable : public engine::DataAsset {
 public:
     /// Load "LevelTables/LevelTable_" + name, falling back to "LevelTables/LevelTable_0" with a
-    /// warning; none when neither loads. Builds the loop list.
+    /// warning that tells a missing table from one that failed to load; none when neither loads.
+    /// Builds the loop list.
     static std::shared_ptr<LevelTable> Load(const std::string& name);
 
     /// The global settings.
@@ -33,7 +35,7 @@ public:
     /// Level template names in play order.
     const std::vector<std::string>& LevelNames() const { return levelNames; }
     /// Names left out once the order loops (empty when not authored).
-    const std::vector<std::string>& LoopExcludeLevelNames() const { return loopExcludeLevelNames; }
+    const std::vector<std::string>& LoopExcludeLevelNames() const { return loopExcludeLevelNames.items; }
     /// The loop list: LevelNames without LoopExcludeLevelNames, as built by Load.
     const std::vector<std::string>& ExcludedLevelNames() const { return excludedLevelNames; }
 
@@ -73,7 +75,7 @@ public:
 private:
     GameSettings settings;
     std::vector<std::string> levelNames;
-    std::vector<std::string> loopExcludeLevelNames;
+    OptionalList<std::string> loopExcludeLevelNames;
     std::vector<std::string> excludedLevelNames;  // not authored: built by BuildLoopList
 };
 

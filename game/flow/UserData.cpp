@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <stdexcept>
 
 namespace game {
@@ -12,6 +13,32 @@ constexpr const char* kOwner = "UserData";
 
 bool Contains(const std::vector<std::int32_t>& ids, std::int32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// At most one entry per avatar: a stored record with several keeps the largest point (the most
+// progress the player made) at the place of the first.
+void MergeDuplicateProgress(std::vector<UserData::AvatarUnlockProgressKeyValuePair>& progress) {
+    std::vector<UserData::AvatarUnlockProgressKeyValuePair> merged;
+    merged.reserve(progress.size());
+    std::map<std::int32_t, std::size_t> at;
+    std::map<std::int32_t, int> copies;
+    for (const auto& entry : progress) {
+        const auto [it, fresh] = at.emplace(entry.id, merged.size());
+        if (fresh) {
+            merged.push_back(entry);
+            continue;
+        }
+        merged[it->second].point = std::max(merged[it->second].point, entry.point);
+        ++copies[entry.id];
+    }
+    if (copies.empty()) return;
+    for (const auto& [id, extra] : copies) {
+        engine::JsonText::NoteDropped(static_cast<std::uint64_t>(extra));
+        engine::Log::WarningF("UserData: \"avatarUnlockProgress\" held {} entries for avatar {}; merged into one "
+                              "with the largest point, {}",
+                              extra + 1, id, merged[at[id]].point);
+    }
+    progress = std::move(merged);
 }
 }  // namespace
 
@@ -27,10 +54,7 @@ void UserData::UnlockAvatar(std::int32_t avatarId) {
     if (IsUnlockedAvatar(avatarId)) return;
     unlockedAvatarIds.push_back(avatarId);
     uncheckedAvatarIds.push_back(avatarId);
-    int index = -1;
-    if (FindAvatarUnlockProgress(avatarId, index)) {
-        avatarUnlockProgress.erase(avatarUnlockProgress.begin() + index);
-    }
+    std::erase_if(avatarUnlockProgress, [avatarId](const AvatarUnlockProgressKeyValuePair& p) { return p.id == avatarId; });
 }
 
 bool UserData::FindAvatarUnlockProgress(std::int32_t avatarId, int& outIndex) const {
@@ -63,10 +87,10 @@ std::int32_t UserData::AddAvatarUnlockPoint(std::int32_t avatarId, std::int32_t 
     return entry.point;
 }
 
-void to_json(engine::JsonText::Json& j, const UserData& data) {
-    engine::JsonText::Json progress = engine::JsonText::Json::array();
+void to_json(engine::JsonText::OrderedJson& j, const UserData& data) {
+    engine::JsonText::OrderedJson progress = engine::JsonText::OrderedJson::array();
     for (const auto& p : data.avatarUnlockProgress) progress.push_back({{"id", p.id}, {"point", p.point}});
-    j = engine::JsonText::Json{
+    j = engine::JsonText::OrderedJson{
         {"levelIndex", data.levelIndex},
         {"pseudoRankingScore", data.pseudoRankingScore},
         {"unlockedSkinIds", data.unlockedSkinIds},
@@ -110,9 +134,11 @@ void from_json(const engine::JsonText::Json& j, UserData& data) {
                 }
             }
             if (dropped > 0) {
+                JsonText::NoteDropped(static_cast<std::uint64_t>(dropped));
                 engine::Log::WarningF("UserData: \"avatarUnlockProgress\" had {} bad entr{}; dropped", dropped,
                                       dropped == 1 ? "y" : "ies");
             }
+            MergeDuplicateProgress(d.avatarUnlockProgress);
         }
     }
     JsonText::ReadInt32(j, "lastChallengerResult", d.lastChallengerResult, kOwner);

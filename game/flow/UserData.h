@@ -73,7 +73,7 @@ public:
     void UnlockSkin(std::int32_t skinId);
     /// Whether the avatar is owned.
     bool IsUnlockedAvatar(std::int32_t avatarId) const;
-    /// Own an avatar (marked not yet looked at) and drop its progress entry, unless already owned.
+    /// Own an avatar (marked not yet looked at) and drop its progress entries, unless already owned.
     void UnlockAvatar(std::int32_t avatarId);
     /// Position of the avatar's progress entry in outIndex and true; -1 and false when none.
     bool FindAvatarUnlockProgress(std::int32_t avatarId, int& outIndex) const;
@@ -84,7 +84,7 @@ public:
     std::int32_t AddAvatarUnlockPoint(std::int32_t avatarId, std::int32_t point);
 
 private:
-    friend void to_json(engine::JsonText::Json& j, const UserData& data);
+    friend void to_json(engine::JsonText::OrderedJson& j, const UserData& data);
     friend void from_json(const engine::JsonText::Json& j, UserData& data);
 
     std::int32_t levelIndex = 0;
@@ -101,9 +101,11 @@ private:
 };
 
 /// The record as a JSON object with the field names as keys, in declaration order.
-void to_json(engine::JsonText::Json& j, const UserData& data);
+void to_json(engine::JsonText::OrderedJson& j, const UserData& data);
 /// Read a record. Throws std::invalid_argument when j is not an object; a field of the wrong type
-/// or range keeps its initial value and a bad list element is dropped, each with a warning.
+/// or range keeps its initial value and a bad list element is dropped, each with a warning (and
+/// counted by JsonText::NoteDropped). Progress entries of one avatar are merged into one that
+/// keeps the largest point.
 void from_json(const engine::JsonText::Json& j, UserData& data);
 
 }  // namespace game

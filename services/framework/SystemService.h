@@ -2,6 +2,7 @@
 // The services hub. For now it holds the persisted save record of the framework: load at start-up,
 // save on demand, the game's progress text inside it, the debug reset and the A/B group draw.
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/platform/JsonText.h"
 #include "services/framework/AbTestEntry.h"
 #include "services/framework/AbTestValueList.h"
@@ -70,7 +71,7 @@ public:
         std::string ToJson() const;
         /// Decode a stored text into out (starting from the defaults). False, with error set, when
         /// the text is not a JSON object; a field of the wrong type or range keeps its default and
-        /// logs a warning.
+        /// logs a warning (counted by JsonText::DroppedCount).
         static bool FromJson(std::string_view text, SaveData& out, std::string& error);
     };
 
@@ -88,10 +89,12 @@ public:
     /// A hub saving into store, which must outlive it.
     explicit SystemService(engine::PreferenceStore& store);
 
-    /// Start-up part of ManualStart: keep the A/B entries, load the record (a fresh one on the first
+    /// Start-up part of ManualStart: keep the A/B entries, claim the store's folder (a second
+    /// running game is told there that it will not save), load the record (a fresh one on the first
     /// launch, queuing "vx_first_open"), apply the stored rendering setting, and draw the A/B groups
-    /// when not yet drawn, then call onTestGroupAssign. A stored text that cannot be read is kept
-    /// in a file of the data folder before anything overwrites it.
+    /// when not yet drawn, then call onTestGroupAssign. A stored text that cannot be read, or one
+    /// with a value that cannot be read (progress that is not a string, say), is kept in a file of
+    /// the data folder before anything overwrites it.
     void LoadSaveDataAtStart(std::optional<AbTestEntryList> abTestEntries,
                              const std::function<void()>& onTestGroupAssign = {});
 
@@ -104,10 +107,12 @@ public:
     bool Save();
     /// The game's record decoded from userData, or a default T when there is none or it cannot be
     /// decoded (then the text is kept in a file of the data folder). T reads through
-    /// nlohmann from_json for ordered_json.
+    /// nlohmann from_json for JsonText::Json; when that drops values (JsonText::DroppedCount) the
+    /// text is kept too.
     template <class T>
     T LoadUserData();
-    /// Serialise data into userData and save. True also when the save is refused after a reset;
+    /// Serialise data (nlohmann to_json for JsonText::OrderedJson, so fields keep their order)
+    /// into userData and save. True also when the save is refused after a reset;
     /// false when data cannot be serialised (the record is unchanged) or the store cannot be written.
     template <class T>
     bool SaveUserData(const T& data);
@@ -128,7 +133,12 @@ public:
     static std::int64_t GetDirectoryCreateTimestamp(const std::string& path);
 
     /// Draw one group per entry (gaps skipped), store them by test index, mark them drawn, save.
+    /// The draw has its own random source (see SetAbTestDrawSeed), never engine::Random.
     void InitializeAbTests(const AbTestEntryList& entries);
+    /// Seed the A/B group draw. By default it is seeded from the system's entropy, so that installs
+    /// differ although the engine's random source starts from a fixed seed; a run that must repeat
+    /// (the headless runner) seeds it from its own seed.
+    void SetAbTestDrawSeed(std::uint64_t seed) { abTestDraw_.Seed(seed); }
     /// A new view on the stored groups.
     AbTestValueList GetAbTestValueList() const { return AbTestValueList(saveData_.testGroupValues); }
 
@@ -148,8 +158,11 @@ private:
     // Non-template halves of the user-data operations.
     bool ReadUserDataJson(engine::JsonText::Json& out);
     void KeepUnreadableUserData(const std::string& error);
+    void KeepPartlyReadUserData();
+    void KeepUserDataText();
     bool StoreUserDataText(std::string text);
     static void KeepUnreadableText(const std::string& stem, const std::string& text, const char* what);
+    static std::uint64_t EntropySeed();
 
     engine::PreferenceStore& store_;
     SaveData saveData_;
@@ -161,6 +174,7 @@ private:
     std::string lastKeptUserData_;
     CustomEventSink customEventSink_;
     ResolutionApplier resolutionApplier_;
+    engine::RandomGenerator abTestDraw_;
 };
 
 template <class T>
@@ -168,7 +182,11 @@ T SystemService::LoadUserData() {
     engine::JsonText::Json json;
     if (ReadUserDataJson(json) && !json.is_null()) {
         try {
-            return json.template get<T>();
+            const std::uint64_t dropped = engine::JsonText::DroppedCount();
+            T data = json.template get<T>();
+            // Values the reader dropped would be gone with the next save.
+            if (engine::JsonText::DroppedCount() != dropped) KeepPartlyReadUserData();
+            return data;
         } catch (const std::exception& e) {
             KeepUnreadableUserData(e.what());
         }
@@ -180,7 +198,7 @@ template <class T>
 bool SystemService::SaveUserData(const T& data) {
     std::string text;
     try {
-        const engine::JsonText::Json json = data;
+        const engine::JsonText::OrderedJson json = data;
         text = json.dump();
     } catch (const std::exception& e) {
         engine::Log::Exception(fmt::format("SaveUserData: cannot serialise the progress record: {}", e.what()));

@@ -162,7 +162,10 @@ bool SystemService::SaveData::FromJson(std::string_view text, SaveData& out, std
 }
 
 SystemService::SystemService(engine::PreferenceStore& store)
-    : store_(store), dataPath_(ExecutableFolder()), streamingAssetsPath_(dataPath_.empty() ? "" : dataPath_ + "/assets") {}
+    : store_(store),
+      dataPath_(ExecutableFolder()),
+      streamingAssetsPath_(dataPath_.empty() ? "" : dataPath_ + "/assets"),
+      abTestDraw_(EntropySeed()) {}
 
 void SystemService::SetInstallFolders(std::string dataPath, std::string streamingAssetsPath) {
     dataPath_ = std::move(dataPath);
@@ -186,6 +189,8 @@ void SystemService::KeepUnreadableText(const std::string& stem, const std::strin
 void SystemService::LoadSaveDataAtStart(std::optional<AbTestEntryList> abTestEntries,
                                         const std::function<void()>& onTestGroupAssign) {
     lastSetAbTestEntries_ = std::move(abTestEntries);
+    // A second running game learns here, before it plays, that its progress will not be saved.
+    store_.ClaimFolder();
 
     const std::string text = store_.GetString(SaveDataKey, "");
     Log::Info("SaveData: " + text);
@@ -193,9 +198,14 @@ void SystemService::LoadSaveDataAtStart(std::optional<AbTestEntryList> abTestEnt
     bool haveRecord = false;
     if (!text.empty()) {
         std::string error;
+        const std::uint64_t dropped = JsonText::DroppedCount();
         haveRecord = SaveData::FromJson(text, decoded, error);
         if (!haveRecord) {
             Log::Exception(fmt::format("SaveData: the stored text cannot be read: {}", error));
+            KeepUnreadableText("SaveData.unreadable", text, "SaveData");
+        } else if (JsonText::DroppedCount() != dropped) {
+            // The next save writes the defaults in their place: the only copy is the stored text.
+            Log::Warning("SaveData: some stored values cannot be read and took their defaults");
             KeepUnreadableText("SaveData.unreadable", text, "SaveData");
         }
     }
@@ -248,6 +258,15 @@ bool SystemService::ReadUserDataJson(engine::JsonText::Json& out) {
 
 void SystemService::KeepUnreadableUserData(const std::string& error) {
     Log::Exception(fmt::format("LoadUserData: the progress record cannot be read: {}", error));
+    KeepUserDataText();
+}
+
+void SystemService::KeepPartlyReadUserData() {
+    Log::Warning("LoadUserData: some values of the progress record cannot be read and took their defaults");
+    KeepUserDataText();
+}
+
+void SystemService::KeepUserDataText() {
     const std::string& text = *saveData_.userData;
     if (text == lastKeptUserData_) return;  // kept already
     KeepUnreadableText("UserData.unreadable", text, "LoadUserData");

@@ -1,10 +1,14 @@
 #include "engine/platform/FileIO.h"
 
 #include "TempFolder.h"
+#include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/platform/DataFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -134,6 +138,74 @@ TEST(DataFolderTest, FollowsXdgThenHomeAndTheSetFolder) {
     DataFolder::SetPath(folder.Join("file/data"));
     EXPECT_FALSE(DataFolder::Ensure());
     DataFolder::SetPath("");
+}
+
+}  // namespace
+
+namespace {
+
+// A process id that no longer runs: a child that has exited and been reaped.
+long DeadProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return static_cast<long>(child);
+}
+
+// A FIFO nobody writes would block the open for ever, and a link to /dev/zero never ends: both
+// must be refused at once, as must a file larger than the cap.
+TEST(FileIOTest, ReadAllTakesOnlyRegularFilesWithinTheCap) {
+    TempFolder folder;
+    const std::string fifo = folder.Join("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = folder.Join("zero");
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const std::string big = folder.Join("big");
+    TempFolder::Write(big, std::string(101, 'x'));
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    for (const Case& c : {Case{fifo, "not a regular file"}, Case{zero, "not a regular file"},
+                          Case{big, "exceed the limit of 100"}, Case{folder.Path(), "is a folder"}}) {
+        std::vector<std::uint8_t> bytes;
+        const FileIO::Error e = FileIO::ReadAll(c.path, bytes, 100);
+        ASSERT_TRUE(e) << c.path;
+        EXPECT_NE(e->find(c.reason), std::string::npos) << *e;
+        EXPECT_NE(e->find(c.path), std::string::npos) << *e;
+        EXPECT_LE(bytes.size(), 100u);
+    }
+    TempFolder::Write(big, std::string(100, 'x'));
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(FileIO::ReadAll(big, bytes, 100));
+    EXPECT_EQ(bytes.size(), 100u);
+}
+
+TEST(FileIOTest, StaleTemporariesOfDeadWritersAreRemovedOnlyThose) {
+    TempFolder folder;
+    const long dead = DeadProcessId();
+    const long self = static_cast<long>(::getpid());
+    const std::vector<std::string> stale = {fmt::format("prefs.json.tmp-{}-0", dead),
+                                            fmt::format("slot.dat.tmp-{}-17", dead)};
+    const std::vector<std::string> kept = {
+        fmt::format("prefs.json.tmp-{}-3", self),  // this process may be staging it right now
+        fmt::format("prefs.json.tmp-{}", dead),    // not one of our names
+        "notes.tmp-x-1", "prefs.json", "prefs.json.bak", fmt::format("sub/a.tmp-{}-1", dead)};
+    std::filesystem::create_directories(folder.Join("sub"));
+    for (const auto& n : stale) TempFolder::Write(folder.Join(n), "partial");
+    for (const auto& n : kept) TempFolder::Write(folder.Join(n), "keep");
+    // A link with a stale name is left alone: only files we wrote are removed.
+    const std::string link = fmt::format("link.tmp-{}-2", dead);
+    std::filesystem::create_symlink(folder.Join("prefs.json"), folder.Join(link));
+
+    engine::LogCapture log;
+    EXPECT_EQ(FileIO::RemoveStaleTemporaries(folder.Path()), 2);
+    for (const auto& n : stale) EXPECT_FALSE(std::filesystem::exists(folder.Join(n))) << n;
+    for (const auto& n : kept) EXPECT_TRUE(std::filesystem::exists(folder.Join(n))) << n;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Join(link)));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "removed 2 stale temporary file(s)"));
+    EXPECT_EQ(FileIO::RemoveStaleTemporaries(folder.Join("missing")), 0);
 }
 
 }  // namespace

@@ -84,8 +84,9 @@ TEST(JsonTextTest, DumpReportsInvalidUtf8InsteadOfThrowing) {
     std::string out, error;
     EXPECT_FALSE(JsonText::Dump(JsonText::Json("\xFF"), out, error));
     EXPECT_FALSE(error.empty());
-    EXPECT_TRUE(JsonText::Dump(JsonText::Json{{"b", 1}, {"a", 2}}, out, error));
+    EXPECT_TRUE(JsonText::Dump(JsonText::OrderedJson{{"b", 1}, {"a", 2}}, out, error));
     EXPECT_EQ(out, R"({"b":1,"a":2})");  // written order kept, compact
+    EXPECT_FALSE(JsonText::Dump(JsonText::OrderedJson{{"k", "\xC3\x28"}}, out, error));
 }
 
 TEST(JsonTextTest, FieldReadersKeepTheDefaultAndWarnOnBadValues) {

@@ -72,6 +72,7 @@ TEST(LevelTableOrder, LoopListCases) {
         Names loop;
     } cases[] = {
         {R"({"levelNames": ["A", "B"]})", {"A", "B"}},                                            // exclusions absent
+        {R"({"levelNames": ["A", "B"], "loopExcludeLevelNames": null})", {"A", "B"}},             // null: absent
         {R"({"levelNames": ["A", "B", "A", "C"], "loopExcludeLevelNames": ["A"]})", {"B", "C"}},  // duplicates all go
         {R"({"levelNames": ["A", "B"], "loopExcludeLevelNames": ["X"]})", {"A", "B"}},            // unknown name
         {R"({"levelNames": ["A", "B"], "loopExcludeLevelNames": ["B", "A"]})", {}},               // all excluded
@@ -110,12 +111,33 @@ TEST_F(LevelTableResources, LoadsByGroupNameAndBuildsTheLoopList) {
 TEST_F(LevelTableResources, MissingOrBrokenGroupTableFallsBackToTableZero) {
     // "../" leaves the folder: the loader refuses it (the group text comes from the save file).
     for (const char* name : {"nosuch", "broken", "x/../../LevelTable_loop", ""}) {
+        const bool broken = std::string(name) == "broken";
         LogCapture log;
         auto t = LevelTable::Load(name);
         ASSERT_TRUE(t) << name;
         EXPECT_EQ(t->LevelNames(), (Names{"Zero"})) << name;
-        EXPECT_TRUE(log.Contains(LogLevel::Warning, kFallbackWarning)) << name;
+        // A table that is there but does not load is not reported as missing.
+        EXPECT_EQ(log.Contains(LogLevel::Warning, kFallbackWarning), !broken) << name;
+        EXPECT_EQ(log.Contains(LogLevel::Warning, "LevelTables/LevelTable_broken failed to load"), broken) << name;
     }
+}
+
+// Lists the design lets an asset leave out may also be written as null; that must not cost the
+// table (and move every player of the group to the fallback table).
+TEST_F(LevelTableResources, NullOptionalListsReadAsAbsent) {
+    LogCapture log;
+    auto t = LevelTable::Load("nulls");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->LevelNames(), (Names{"A", "B"}));
+    EXPECT_TRUE(t->LoopExcludeLevelNames().empty());
+    EXPECT_EQ(t->ExcludedLevelNames(), (Names{"A", "B"}));
+    EXPECT_TRUE(t->Settings().ChallengerSettings().Enable());
+    EXPECT_TRUE(t->Settings().ChallengerSettings().LevelNames().empty());
+    EXPECT_FALSE(t->Settings().ChallengerSettings().GetRandomLevelName());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    // A list of the wrong type still refuses the table.
+    EXPECT_THROW(TableFromJson(R"({"levelNames": ["A"], "loopExcludeLevelNames": "A"})"), engine::LoadError);
 }
 
 TEST_F(LevelTableResources, TypedLoadFindsLevelTables) {

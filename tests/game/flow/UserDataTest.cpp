@@ -21,7 +21,7 @@ UserData Read(const std::string& text) {
     return j.get<UserData>();
 }
 
-std::string Write(const UserData& data) { return JsonText::Json(data).dump(); }
+std::string Write(const UserData& data) { return JsonText::OrderedJson(data).dump(); }
 
 TEST(UserDataTest, NewRecordIsZeroAndEmpty) {
     const UserData d;
@@ -141,6 +141,28 @@ TEST(UserDataTest, NonObjectTextIsRefusedWithAnExceptionTheStoreCatches) {
         UserData d;
         EXPECT_THROW(from_json(j, d), std::invalid_argument) << text;
     }
+}
+
+// Entries of one avatar in a stored record (an older bug or a hand edit) become one, keeping the
+// most progress; unlocking then leaves no entry behind.
+TEST(UserDataTest, DuplicateProgressEntriesMergeOnLoadKeepingTheLargestPoint) {
+    LogCapture log;
+    const std::uint64_t dropped = JsonText::DroppedCount();
+    UserData d = Read(R"({"avatarUnlockProgress":[{"id":3,"point":5},{"id":4,"point":1},{"id":3,"point":9},)"
+                      R"({"id":3,"point":2}]})");
+    ASSERT_EQ(d.AvatarUnlockProgress().size(), 2u);
+    EXPECT_EQ(d.AvatarUnlockProgress()[0].id, 3);  // the first entry's place
+    EXPECT_EQ(d.GetAvatarUnlockPoint(3), 9);
+    EXPECT_EQ(d.GetAvatarUnlockPoint(4), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "held 3 entries for avatar 3"));
+    EXPECT_EQ(JsonText::DroppedCount(), dropped + 2);  // the store keeps the original text aside
+
+    EXPECT_EQ(d.AddAvatarUnlockPoint(3, 1), 10);
+    d.UnlockAvatar(3);
+    int index = 0;
+    EXPECT_FALSE(d.FindAvatarUnlockProgress(3, index));
+    EXPECT_EQ(d.GetAvatarUnlockPoint(3), 0);
+    EXPECT_EQ(Write(d).find("\"id\":3"), std::string::npos) << Write(d);
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(AbDrawTest, EntryWithoutValuesIsSkippedWithAnError) {
 }
 
 TEST_F(AbDrawTest, DrawIsUniformAndLandsOnItsIndexInALongerList) {
-    engine::Random::InitState(7);
+    service.SetAbTestDrawSeed(7);  // a repeatable draw
     store.SetSyncToDisk(false);  // many saves; durability is not what this checks
     std::map<std::string, int> counts;
     for (int i = 0; i < 900; ++i) {
@@ -204,6 +204,52 @@ TEST(AbTestValueListTest, BoolAndIntParsing) {
         EXPECT_EQ(AbTestValueList::ToInt(c.text, c.dflt), c.expected) << '"' << c.text << '"';
     }
     EXPECT_EQ(AbTestEntry::CreateBool(3, "B").values, (std::vector<std::string>{"on", "off"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Eight tests of 64 groups each: two installs that drew from one source would match.
+SystemService::AbTestEntryList ManyTests() {
+    SystemService::AbTestEntryList entries;
+    std::vector<std::string> values;
+    for (int v = 0; v < 64; ++v) values.push_back(std::to_string(v));
+    for (int i = 0; i < 8; ++i) entries.emplace_back(AbTestEntry(i, "T" + std::to_string(i), values));
+    return entries;
+}
+
+// One install: a fresh data folder, the engine's random source seeded as the window seeds it.
+std::vector<std::string> DrawOnFreshInstall(std::optional<std::uint64_t> drawSeed) {
+    TempFolder folder;
+    engine::DataFolder::SetPath(folder.Path());
+    engine::Random::InitState(20240601);
+    std::vector<std::string> groups;
+    {
+        engine::PreferenceStore store(folder.Join("prefs.json"));
+        SystemService service(store);
+        if (drawSeed) service.SetAbTestDrawSeed(*drawSeed);
+        service.InitializeAbTests(ManyTests());
+        groups = service.CurrentSaveData().testGroupValues;
+    }
+    engine::DataFolder::SetPath("");
+    return groups;
+}
+
+TEST(AbDrawSource, InstallsDrawApartAndASeededDrawRepeats) {
+    const std::vector<std::string> first = DrawOnFreshInstall(std::nullopt);
+    // The draw leaves the engine's seeded sequence alone, so seeded runs stay as they were.
+    const int next = engine::Random::Range(0, 1 << 30);
+    engine::Random::InitState(20240601);
+    EXPECT_EQ(engine::Random::Range(0, 1 << 30), next);
+
+    const std::vector<std::string> second = DrawOnFreshInstall(std::nullopt);
+    ASSERT_EQ(first.size(), 8u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first[3].rfind("T3_", 0), 0u) << first[3];
+
+    EXPECT_EQ(DrawOnFreshInstall(7), DrawOnFreshInstall(7));
+    EXPECT_NE(DrawOnFreshInstall(7), DrawOnFreshInstall(8));
 }
 
 }  // namespace

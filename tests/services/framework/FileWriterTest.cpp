@@ -118,6 +118,43 @@ TEST(SaveDataPathUtilTest, PathsStayInsideTheDataFolder) {
     engine::DataFolder::SetPath("");
 }
 
+// The text alone does not tell where a path leads: links inside the folder are followed first, as
+// the resource loader does, and names a file system would cut short or a log would split are out.
+TEST(SaveDataPathUtilTest, NamesAndLinksThatLeadElsewhereAreRefused) {
+    TempFolder folder;
+    TempFolder outside;
+    engine::DataFolder::SetPath(folder.Path());
+    std::filesystem::create_directories(folder.Join("inner"));
+    std::filesystem::create_directory_symlink(outside.Path(), folder.Join("out"));
+    std::filesystem::create_symlink(outside.Join("victim.dat"), folder.Join("victim.dat"));
+    TempFolder::Write(outside.Join("victim.dat"), "keep");
+    std::filesystem::create_directory_symlink(outside.Join("not-yet"), folder.Join("later"));
+    std::filesystem::create_directory_symlink(folder.Join("inner"), folder.Join("alias"));
+
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"out/slot.dat", "resolves outside"},  {"victim.dat", "resolves outside"},
+        {"later/slot.dat", "leads nowhere"},   {"", "empty"},
+        {std::string("slot\0.dat", 9), "NUL"}, {"slot\n.dat", "control character"},
+        {"saves/", "names no file"},           {".", "names no file"},
+        {"a/..", "names no file"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(SaveDataPathUtil::MakeFullPath(c.path), "") << c.path;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.reason)) << c.path;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.path;
+    }
+    // A link that stays inside is fine, and so is a file that does not exist yet.
+    EXPECT_EQ(SaveDataPathUtil::MakeFullPath("alias/slot.dat"), folder.Join("alias/slot.dat"));
+    EXPECT_EQ(SaveDataPathUtil::MakeFullPath("new/deeper/slot.dat"), folder.Join("new/deeper/slot.dat"));
+    EXPECT_EQ(TempFolder::Read(outside.Join("victim.dat")), "keep");
+    engine::DataFolder::SetPath("");
+}
+
 }  // namespace
 
 namespace {

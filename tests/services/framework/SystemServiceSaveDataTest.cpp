@@ -24,11 +24,17 @@ struct Progress {
     int level = 0;
     std::string note;
 };
-void to_json(engine::JsonText::Json& j, const Progress& p) { j = {{"level", p.level}, {"note", p.note}}; }
+void to_json(engine::JsonText::OrderedJson& j, const Progress& p) { j = {{"level", p.level}, {"note", p.note}}; }
 void from_json(const engine::JsonText::Json& j, Progress& p) {
     p.level = j.at("level").get<int>();
     p.note = j.at("note").get<std::string>();
 }
+
+// A record read through the lenient field readers, as the game's progress record is.
+struct Lenient {
+    int level = 0;
+};
+void from_json(const engine::JsonText::Json& j, Lenient& p) { engine::JsonText::ReadInt32(j, "level", p.level, "Lenient"); }
 
 struct Event {
     std::string name, param;
@@ -42,7 +48,10 @@ protected:
 
     std::string PrefsPath() const { return folder.Join("prefs.json"); }
     std::string StoredText() const { return PreferenceStore(PrefsPath()).GetString(SystemService::SaveDataKey); }
+    // The stored text as a previous run left it; the running game, if any, quits first.
     void Store(const std::string& text) {
+        service.reset();
+        store.reset();
         PreferenceStore s(PrefsPath());
         s.SetString(SystemService::SaveDataKey, text);
         ASSERT_TRUE(s.Flush());
@@ -279,8 +288,8 @@ TEST_F(SaveDataTest, DeleteRemovesTheStoredRecordOnly) {
 
 TEST_F(SaveDataTest, StoreFailureIsReportedNotHidden) {
     Start();
-    // Block the staging file so the flush fails.
-    std::filesystem::create_directories(PrefsPath() + ".new/blocker");
+    // Block the backup's place so the flush fails.
+    std::filesystem::create_directories(PrefsPath() + ".bak/blocker");
     LogCapture log;
     EXPECT_FALSE(service->SaveUserData(Progress{1, "x"}));
     EXPECT_FALSE(service->Save());
@@ -319,6 +328,66 @@ TEST_F(SaveDataTest, InstallTimestampIsTheEarliestReadableFolderInWholeSeconds) 
     EXPECT_LE(stamp, static_cast<std::int64_t>(std::time(nullptr)) * 1000000);
     EXPECT_LE(stamp, SystemService::GetDirectoryCreateTimestamp(folder.Join("app/assets")));
     EXPECT_TRUE(log.Contains(LogLevel::Info, " -> "));
+}
+
+// A value of the wrong JSON type takes its default, and the next save would write that default over
+// the only copy: the stored text is kept aside first.
+TEST_F(SaveDataTest, ValuesOfTheWrongTypeAreKeptAsideBeforeTheyAreOverwritten) {
+    const std::string assigned = R"("testGroupAssigned":true,"testGroupValues":["LevelTable_55ma"])";
+    for (const std::string& text :
+         {R"({"userData":{"levelIndex":40},)" + assigned + "}",
+          std::string(R"({"testGroupAssigned":true,"testGroupValues":"LevelTable_55ma","userData":"{}"})"),
+          R"({"totalPlayTime":"long",)" + assigned + "}"}) {
+        SCOPED_TRACE(text);
+        Store(text);
+        for (const std::string& n : folder.Names("SaveData.unreadable")) std::filesystem::remove(folder.Join(n));
+        LogCapture log;
+        SystemService& s = Start();
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "some stored values cannot be read"));
+        EXPECT_TRUE(events.empty());  // a record was read: not a first launch
+        ASSERT_TRUE(s.Save());
+        const std::vector<std::string> kept = folder.Names("SaveData.unreadable");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(TempFolder::Read(folder.Join(kept[0])), text);
+    }
+    // A record read whole keeps nothing aside.
+    Store(R"({"testGroupAssigned":true,"testGroupValues":["LevelTable_55ma"],"userData":"{}"})");
+    for (const std::string& n : folder.Names("SaveData.unreadable")) std::filesystem::remove(folder.Join(n));
+    Start();
+    EXPECT_TRUE(folder.Names("SaveData.unreadable").empty());
+}
+
+TEST_F(SaveDataTest, ProgressWithValuesThatCannotBeReadIsKeptAside) {
+    Start();
+    service->CurrentSaveData().userData = R"({"level":"forty"})";
+    LogCapture log;
+    EXPECT_EQ(service->LoadUserData<Lenient>().level, 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "some values of the progress record cannot be read"));
+    const std::vector<std::string> kept = folder.Names("UserData.unreadable");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(TempFolder::Read(folder.Join(kept[0])), R"({"level":"forty"})");
+
+    service->CurrentSaveData().userData = R"({"level":41})";
+    EXPECT_EQ(service->LoadUserData<Lenient>().level, 41);
+    EXPECT_EQ(folder.Names("UserData.unreadable").size(), 1u);
+}
+
+// Two games on one data folder: the second is told at start-up and never writes; the first saves on.
+TEST_F(SaveDataTest, SecondRunningGameIsToldAtStartUpAndDoesNotSave) {
+    Start();
+    ASSERT_TRUE(service->SaveUserData(Progress{3, "first"}));
+    PreferenceStore secondStore(PrefsPath());
+    SystemService second(secondStore);
+    second.SetInstallFolders("", "");
+    LogCapture log;
+    second.LoadSaveDataAtStart(SystemService::AbTestEntryList{AbTestEntry(0, "LevelTable", {"53ma2", "55ma"})});
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "another running game holds the data folder"));
+    EXPECT_EQ(second.LoadUserData<Progress>().level, 3);
+    EXPECT_FALSE(second.SaveUserData(Progress{9, "second"}));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+
+    ASSERT_TRUE(service->SaveUserData(Progress{4, "first"}));
+    EXPECT_NE(StoredText().find(R"("userData":"{\"level\":4)"), std::string::npos) << StoredText();
 }
 
 }  // namespace
