@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 using namespace engine;
 
 namespace {
@@ -19,7 +21,8 @@ class TextureCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
-        root_ = fs::path(testing::TempDir()) / "zb_texture_cache";
+        // One folder per test process: ctest runs this fixture's tests side by side.
+        root_ = fs::path(testing::TempDir()) / ("zb_texture_cache_" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "Tex");
         ASSERT_TRUE(Texture2D::WritePng((root_ / "Tex/Good.png").string(), 1, 1, {255, 255, 255, 255}));
@@ -32,6 +35,7 @@ protected:
     void TearDown() override {
         Resources::ClearCache();
         Resources::SetRoots(saved_);
+        std::filesystem::remove_all(root_);
     }
     std::filesystem::path root_;
     std::vector<std::string> saved_;
