@@ -127,6 +127,43 @@ TEST_F(ObjectModel, AwakeWaitsForFirstActivationAndStartPrecedesFirstUpdate) {
     EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"g:Awake", "g:OnEnable", "g:Start", "g:Update", "g:Update"}));
 }
 
+// Start belongs to the first frame a component runs in: one that is disabled (authored so, switched
+// off before its first frame, or on an inactive object) gets no Start until it is on again, and a
+// component switched off and on after its Start gets no second one.
+TEST_F(ObjectModel, StartWaitsUntilTheComponentIsOnAndComesOnce) {
+    Scene prototypes("P", false);
+    GameObject* proto = prototypes.CreateGameObject("authored");
+    proto->AddComponent<Recorder>()->SetEnabled(false);
+    GameObject* authored = InstantiateTree(*proto, nullptr, &scene);
+    GameObject* switched = GameObject::Create("switched");
+    switched->AddComponent<Recorder>()->SetEnabled(false);
+    GameObject* inactive = GameObject::Create("inactive");
+    inactive->AddComponent<Recorder>();
+    inactive->SetActive(false);
+    GameObject* cycled = GameObject::Create("cycled");
+    Recorder* cycledRecorder = cycled->AddComponent<Recorder>();
+    scene.Update();
+    cycledRecorder->SetEnabled(false);
+    cycledRecorder->SetEnabled(true);
+    scene.Update();
+    scene.FixedUpdate();
+    EXPECT_EQ(Recorder::Journal(),
+              (std::vector<std::string>{"authored:Awake", "switched:Awake", "switched:OnEnable", "switched:OnDisable",
+                                        "inactive:Awake", "inactive:OnEnable", "inactive:OnDisable", "cycled:Awake",
+                                        "cycled:OnEnable", "cycled:Start", "cycled:Update", "cycled:OnDisable",
+                                        "cycled:OnEnable", "cycled:Update"}));
+
+    Recorder::Journal().clear();
+    authored->GetComponent<Recorder>()->SetEnabled(true);
+    switched->GetComponent<Recorder>()->SetEnabled(true);
+    inactive->SetActive(true);
+    scene.Update();
+    EXPECT_EQ(Recorder::Journal(),
+              (std::vector<std::string>{"authored:OnEnable", "switched:OnEnable", "inactive:OnEnable",
+                                        "switched:Start", "inactive:Start", "authored:Start", "switched:Update",
+                                        "inactive:Update", "cycled:Update", "authored:Update"}));
+}
+
 TEST_F(ObjectModel, RefsReadAbsentAfterDestruction) {
     GameObject* g = GameObject::Create("g");
     Holder* h = g->AddComponent<Holder>();
