@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/InterfaceRef.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
@@ -180,6 +181,44 @@ TEST_F(ObjectModel, RefsReadAbsentAfterDestruction) {
     GameObject* again = GameObject::Create("again");
     EXPECT_FALSE(rg);
     EXPECT_NE(again->GetInstanceID(), 0);
+}
+
+struct IPing {
+    virtual ~IPing() = default;
+    virtual int Ping() = 0;
+};
+// The interface second, so its pointer differs from the component's.
+class Pinger : public Component, public IPing {
+    ZB_COMPONENT(Pinger)
+public:
+    int Ping() override { return 7; }
+};
+struct PlainPinger : IPing {
+    int Ping() override { return 1; }
+};
+
+TEST_F(ObjectModel, InterfaceRefsReadAbsentWithTheirComponent) {
+    GameObject* g = GameObject::Create("g");
+    Pinger* p = g->AddComponent<Pinger>();
+    Holder* h = g->AddComponent<Holder>();
+    InterfaceRef<IPing> direct(p);
+    auto viaInterface = InterfaceRef<IPing>::FromInterface(static_cast<IPing*>(p));
+    auto viaComponent = InterfaceRef<IPing>::FromComponent(p);
+    EXPECT_EQ(direct->Ping(), 7);
+    EXPECT_EQ(viaInterface.Get(), static_cast<IPing*>(p));
+    EXPECT_EQ(viaComponent.GetComponent(), p);
+    EXPECT_TRUE(direct == viaInterface);
+    EXPECT_FALSE(InterfaceRef<IPing>::FromComponent(h));  // does not implement it
+    PlainPinger plain;
+    EXPECT_FALSE(InterfaceRef<IPing>::FromInterface(&plain));  // no handle: not kept
+    EXPECT_FALSE(InterfaceRef<IPing>().WasSet());
+
+    DestroyImmediate(p);
+    GameObject::Create("reuses the slot")->AddComponent<Pinger>();
+    EXPECT_FALSE(direct);
+    EXPECT_EQ(viaInterface.Get(), nullptr);
+    EXPECT_EQ(viaComponent.GetComponent(), nullptr);
+    EXPECT_TRUE(direct.WasSet());
 }
 
 TEST_F(ObjectModel, DestroyWaitsForTheFrameEndDestroyImmediateDoesNot) {
