@@ -4,7 +4,9 @@
 //     void Reflect(FieldList& f) override { Base::Reflect(f); f("mass", mass); f("drag", drag); }
 //
 // (records use `template <class F> void Reflect(F& f)`). That one list drives loading from JSON,
-// cloning (copy plus remapping of references into the cloned tree) and the debug dump.
+// cloning (copy plus remapping of references into the cloned tree) and the debug dump. A component
+// type registers the handlers that authored event bindings may call in the same function:
+// `f.Handler("Open", &Door::Open)`.
 #include "engine/core/EventHandler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"

@@ -32,16 +32,22 @@ namespace detail {
 /// One connection of a signal: the part that does not depend on the event's arguments.
 struct SignalSlot {
     virtual ~SignalSlot() = default;
+    /// Unique within its signal; Connection handles find the slot by it.
     std::uint64_t id = 0;
+    /// The object whose end ends the connection.
     Ref<Object> listener;
+    /// False once disconnected.
     bool connected = true;
     /// An authored binding: the listener is a component, called through its registered handler.
     bool authored = false;
     /// The handler takes no arguments: the event's are dropped.
     bool dropArgs = false;
+    /// The registered handler of an authored binding.
     EventHandler handler;
+    /// Its registered name (debug dump).
     std::string handlerName;
 
+    /// Connected, and the listener alive.
     bool Live() const { return connected && listener; }
 };
 
@@ -57,16 +63,25 @@ public:
 
     /// Append a slot and return its id (compacts first when no emit runs).
     std::uint64_t Add(std::unique_ptr<SignalSlot> slot);
+    /// End one connection.
     void Disconnect(std::uint64_t id);
+    /// End every connection of a listener.
     void DisconnectListener(const Object* listener);
+    /// End every connection.
     void DisconnectAll();
+    /// True while the connection stands and the signal lives.
     bool Connected(std::uint64_t id) const;
+    /// Connections that stand.
     int LiveCount() const;
     /// Drop ended slots, keeping order; deferred while an emit runs.
     void Compact();
+    /// Close one emit (compacting after the outermost).
     void EndEmit();
+    /// End the authored bindings.
     void ClearAuthored();
+    /// Replace the authored bindings with copies of other's live ones.
     void CopyAuthoredFrom(const SignalCore& other);
+    /// Move authored bindings to the listeners map gives (null: keep).
     void RemapAuthored(const std::function<Object*(Object*)>& map);
 };
 
@@ -95,8 +110,8 @@ class Signal {
 public:
     /// One authored binding: the listening component and the name of its handler.
     struct Binding {
-        Ref<Component> target;
-        std::string handler;
+        Ref<Component> target;  ///< the listening component
+        std::string handler;    ///< the name its type registered
     };
 
     Signal() = default;
