@@ -1,5 +1,7 @@
 #include "engine/core/Reflection.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace detail {
 
@@ -50,6 +52,76 @@ bool PathFromRoot(const GameObject* root, const GameObject* target, std::string&
         outPath += **it;
     }
     return true;
+}
+
+std::string FindHandler(const GameObject& g, std::string_view name, bool (*accepts)(const EventHandler&),
+                        Component*& outComponent, EventHandler& outHandler) {
+    std::vector<std::string> known;
+    bool nameSeen = false;
+    for (auto& c : g.Components()) {
+        FieldList f;
+        c->Reflect(f);
+        for (auto& h : f.Handlers()) {
+            if (name != h.name) {
+                if (std::find(known.begin(), known.end(), h.name) == known.end()) known.emplace_back(h.name);
+                continue;
+            }
+            nameSeen = true;
+            if (!accepts(h.handler)) continue;
+            outComponent = c.get();
+            outHandler = h.handler;
+            return {};
+        }
+    }
+    if (nameSeen) return "has a handler \"" + std::string(name) + "\" that takes other arguments than this event gives";
+    std::string list;
+    for (auto& k : known) list += (list.empty() ? "" : ", ") + k;
+    return "has no handler \"" + std::string(name) + "\"" + (list.empty() ? " (no handlers there)" : " (handlers there: " + list + ")");
+}
+
+void ReadBindings(const Json& j, ReadContext& c,
+                  const std::function<std::string(GameObject*, const std::string& handler)>& bind) {
+    if (j.is_null()) return;
+    if (!j.is_array()) c.Fail(std::string("expected an array of event bindings or null, got ") + JsonTypeName(j));
+    for (size_t i = 0; i < j.size(); ++i) {
+        ReadContext::Scope s(c, std::to_string(i));
+        const Json& b = j[i];
+        if (!b.is_object())
+            c.Fail(std::string("expected an event binding {\"target\": path, \"handler\": name}, got ") + JsonTypeName(b));
+        std::string target, handler;
+        bool hasTarget = false, hasHandler = false;
+        for (auto it = b.begin(); it != b.end(); ++it) {
+            ReadContext::Scope m(c, it.key());
+            if (it.key() == "target") {
+                FieldTraits<std::string>::Read(target, it.value(), c);
+                hasTarget = true;
+            } else if (it.key() == "handler") {
+                FieldTraits<std::string>::Read(handler, it.value(), c);
+                if (handler.empty()) c.Fail("a handler name must not be empty");
+                hasHandler = true;
+            } else {
+                c.Fail("unknown field \"" + it.key() + "\" of an event binding");
+            }
+        }
+        if (!hasTarget) c.Fail("an event binding needs a \"target\" path (\"\" is the template root)");
+        if (!hasHandler) c.Fail("an event binding needs a \"handler\" name");
+        c.AddPendingRef({target, c.Where() + "/target",
+                         [bind, target, handler](GameObject* go) -> std::string {
+                             std::string problem = bind(go, handler);
+                             return problem.empty() ? problem : "the object at \"" + target + "\" " + problem;
+                         },
+                         c.Where() + "/handler"});
+    }
+}
+
+Json WriteBindings(const std::vector<std::pair<const Component*, std::string>>& bindings, const WriteContext& w) {
+    Json out = Json::array();
+    for (auto& [target, handler] : bindings) {
+        std::string path;
+        if (!PathFromRoot(w.root, target->GetGameObject(), path)) path = "#" + std::to_string(target->GetInstanceID());
+        out.push_back(Json{{"target", path}, {"handler", handler}});
+    }
+    return out;
 }
 
 void ReadFloats(float* out, int n, const Json& j, ReadContext& c) {

@@ -4,9 +4,13 @@
 //     void Reflect(FieldList& f) override { Base::Reflect(f); f("mass", mass); f("drag", drag); }
 //
 // (records use `template <class F> void Reflect(F& f)`). That one list drives loading from JSON,
-// cloning (copy plus remapping of references into the cloned tree) and the debug dump.
+// cloning (copy plus remapping of references into the cloned tree) and the debug dump. A component
+// type registers the handlers that authored event bindings may call in the same function:
+// `f.Handler("Open", &Door::Open)`.
+#include "engine/core/EventHandler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/Signal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -46,12 +50,14 @@ public:
     [[noreturn]] void Fail(const std::string& problem) const { throw LoadError(where_.empty() ? "/" : where_, problem); }
 
     /// A reference to an object of the tree being built, by path from its root ("Hips/ThighL").
-    /// Settled once the tree exists; a path that names nothing fails the load.
+    /// Settled once the tree exists; a path that names nothing fails the load at where.
     struct PendingRef {
         std::string path;
         std::string where;
-        std::function<bool(GameObject*)> assign;  ///< false: the object lacks the wanted component
-        std::string wanted;
+        /// Settles the reference on the object found; returns the problem, or "" when it is settled.
+        std::function<std::string(GameObject*)> assign;
+        /// Where a problem that assign returns is reported (where when empty).
+        std::string problemWhere;
     };
     void AddPendingRef(PendingRef ref) {
         if (!allowRefs) Fail("object references are only allowed in templates");
@@ -95,8 +101,16 @@ public:
         void* field;
         const FieldOps* ops;
     };
+    /// A handler that authored event bindings can call by name.
+    struct HandlerEntry {
+        const char* name;
+        EventHandler handler;
+    };
     template <class T>
     void operator()(const char* name, T& field) { entries_.push_back({name, &field, OpsFor<T>()}); }
+    /// Register a member function as the handler called name: f.Handler("Open", &Door::Open).
+    template <class Fn>
+    void Handler(const char* name, Fn fn) { handlers_.push_back({name, EventHandler::Of(fn)}); }
 
     const std::vector<Entry>& Entries() const { return entries_; }
     const Entry* Find(std::string_view name) const {
@@ -104,9 +118,12 @@ public:
             if (name == e.name) return &e;
         return nullptr;
     }
+    /// The registered handlers, in registration order.
+    const std::vector<HandlerEntry>& Handlers() const { return handlers_; }
 
 private:
     std::vector<Entry> entries_;
+    std::vector<HandlerEntry> handlers_;
 };
 
 namespace detail {
@@ -123,6 +140,18 @@ Json WriteFields(const FieldList& fields, const WriteContext& ctx);
 
 /// Path of target from root ("" for root itself, "A/B"), or empty optional when outside it.
 bool PathFromRoot(const GameObject* root, const GameObject* target, std::string& outPath);
+
+/// The first component of g with a handler called name that accepts(handler); returns the
+/// problem ("" when found) for a load message.
+std::string FindHandler(const GameObject& g, std::string_view name, bool (*accepts)(const EventHandler&),
+                        Component*& outComponent, EventHandler& outHandler);
+
+/// Reads an event's authored bindings (an array of {"target": path, "handler": name}, or null)
+/// and records each as a reference that bind settles once the tree exists.
+void ReadBindings(const Json& j, ReadContext& c,
+                  const std::function<std::string(GameObject*, const std::string& handler)>& bind);
+/// Writes bindings for the debug dump.
+Json WriteBindings(const std::vector<std::pair<const Component*, std::string>>& bindings, const WriteContext& w);
 
 }  // namespace detail
 
@@ -317,18 +346,20 @@ struct FieldTraits<Ref<T>> {
         if (j.is_null()) return;
         if (!j.is_string()) c.Fail(std::string("expected a reference path or null, got ") + detail::JsonTypeName(j));
         Ref<T>* field = &v;
-        c.AddPendingRef({j.get<std::string>(), c.Where(),
-                         [field](GameObject* go) {
+        std::string path = j.get<std::string>();
+        c.AddPendingRef({path, c.Where(),
+                         [field, path](GameObject* go) -> std::string {
                              if constexpr (std::is_same_v<T, GameObject>) {
                                  field->Reset(go);
-                                 return true;
+                                 return {};
                              } else {
                                  T* comp = go->GetComponent<T>();
                                  field->Reset(comp);
-                                 return comp != nullptr;
+                                 if (comp) return {};
+                                 return "the object at \"" + path + "\" lacks the referenced component";
                              }
                          },
-                         std::is_same_v<T, GameObject> ? "" : "the referenced component"});
+                         {}});
     }
     static Json Write(const Ref<T>& v, const WriteContext& w) {
         T* t = v.Get();
@@ -349,6 +380,46 @@ struct FieldTraits<Ref<T>> {
         if (it != table.end()) ref.Reset(dynamic_cast<T*>(it->second));
     }
 };
+
+/// Events: their authored bindings, an array of {"target": path from the template root,
+/// "handler": name of a handler that the target's component type registered}, or null.
+template <class... A>
+struct FieldTraits<Signal<A...>> {
+    using S = Signal<A...>;
+    static void Read(S& v, const Json& j, ReadContext& c) {
+        v.ClearBindings();
+        S* field = &v;
+        detail::ReadBindings(j, c, [field](GameObject* go, const std::string& name) -> std::string {
+            Component* target = nullptr;
+            EventHandler handler;
+            std::string problem = detail::FindHandler(*go, name, &S::Accepts, target, handler);
+            if (problem.empty()) field->Bind(target, name, handler);
+            return problem;
+        });
+    }
+    static Json Write(const S& v, const WriteContext& w) {
+        std::vector<std::pair<const Component*, std::string>> out;
+        for (auto& b : v.Bindings()) out.emplace_back(b.target.Get(), b.handler);
+        return detail::WriteBindings(out, w);
+    }
+    static void Copy(void* d, const void* s) { static_cast<S*>(d)->CopyBindingsFrom(*static_cast<const S*>(s)); }
+    static void Remap(void* f, const RemapTable& table) {
+        static_cast<S*>(f)->RemapBindings([&table](Object* o) -> Object* {
+            auto it = table.find(o);
+            return it == table.end() ? nullptr : it->second;
+        });
+    }
+};
+
+/// Bind a handler of target (found by name on its components) to an event from code, as a
+/// template would. False, with nothing bound, when no component there has a fitting handler.
+template <class... A>
+bool BindHandler(Signal<A...>& event, GameObject& target, std::string_view handlerName) {
+    Component* c = nullptr;
+    EventHandler h;
+    if (!detail::FindHandler(target, handlerName, &Signal<A...>::Accepts, c, h).empty()) return false;
+    return event.Bind(c, std::string(handlerName), h);
+}
 
 template <class T>
 const FieldOps* OpsFor() {

@@ -158,8 +158,8 @@ struct Builder {
         for (auto& ref : ctx.pending) {
             Transform* t = ref.path.empty() ? root->GetTransform() : root->GetTransform()->Find(ref.path);
             if (!t) throw LoadError(ref.where, "dangling reference: no object at \"" + ref.path + "\"");
-            if (!ref.assign(t->GetGameObject()))
-                throw LoadError(ref.where, "the object at \"" + ref.path + "\" lacks " + ref.wanted);
+            std::string problem = ref.assign(t->GetGameObject());
+            if (!problem.empty()) throw LoadError(ref.problemWhere.empty() ? ref.where : ref.problemWhere, problem);
         }
     }
 };

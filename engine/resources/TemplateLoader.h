@@ -12,6 +12,8 @@
 // Rotations are Euler degrees [x, y, z] (applied z, x, y) or a quaternion [x, y, z, w].
 // References to objects of the same tree are paths of names from the root ("" is the root,
 // "Hips/ThighL"); a component reference names the object that holds the component.
+// An event (a Signal field) lists its bindings: [{ "target": "Doors/Left", "handler": "Open" }]
+// calls the handler "Open" that the first fitting component type at that path registered.
 // Over a base, "children" merge by "name" and "components" by "type" (the n-th of a type over the
 // n-th of the same type); anything new is appended and plain members are replaced.
 #include "engine/core/Reflection.h"

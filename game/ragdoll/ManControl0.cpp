@@ -119,8 +119,7 @@ std::vector<Ground*> ManControl0::CollisionGrounds() const {
 // --- Start -------------------------------------------------------------------------------------
 
 void ManControl0::ManualStart(IManPartEventReceiver* inOwner, bool enableCut) {
-    owner = inOwner;
-    ownerGuard.Reset(dynamic_cast<engine::Object*>(inOwner));
+    owner = engine::InterfaceRef<IManPartEventReceiver>::FromInterface(inOwner);
     Man* m = man.Get();
     if (!m) {
         engine::Log::Error("ManControl0: no body (Man) is set; the controller does nothing");
@@ -435,7 +434,7 @@ void ManControl0::UpdateJointPid(float deltaTime, ManPart* part, PidControllerQ&
 
 void ManControl0::OnCollisionEnterPart(ManPart& sender, const engine::Collision& collision) {
     engine::GameObject* other = collision.gameObject;
-    IManPartEventReceiver* o = ownerGuard.WasSet() && !ownerGuard ? nullptr : owner;
+    IManPartEventReceiver* o = owner.Get();
     const Vec3 rv = collision.relativeVelocity;
     if (FindInParents<Ground>(other) && glm::dot(rv, rv) > kHardGroundHitSqrSpeed && o) o->OnHitGround(sender, collision);
     engine::Component* gimmickComponent = nullptr;
@@ -460,7 +459,7 @@ void ManControl0::OnTriggerEnterPart(ManPart& sender, engine::Collider& other) {
     if (isFoot)
         if (Ground* ground = FindInParents<Ground>(other.GetGameObject()))
             collisionGroundsPerParts[sender.Type()].emplace(ground->GetGameObject()->GetInstanceID(), ground);
-    IManPartEventReceiver* o = ownerGuard.WasSet() && !ownerGuard ? nullptr : owner;
+    IManPartEventReceiver* o = owner.Get();
     if (o) o->OnTriggerEnterPart(sender, other);
 }
 
@@ -471,7 +470,7 @@ void ManControl0::OnTriggerExitPart(ManPart& sender, engine::Collider& other) {
             auto it = collisionGroundsPerParts.find(sender.Type());
             if (it != collisionGroundsPerParts.end()) it->second.erase(ground->GetGameObject()->GetInstanceID());
         }
-    IManPartEventReceiver* o = ownerGuard.WasSet() && !ownerGuard ? nullptr : owner;
+    IManPartEventReceiver* o = owner.Get();
     if (o) o->OnTriggerExitPart(sender, other);
 }
 

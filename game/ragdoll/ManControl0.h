@@ -4,6 +4,7 @@
 // shoulders, elbows, hips and knees towards per-motion angles mirrored by the pivot foot, turns
 // the trunk to the look target, and pins the pivot foot by friction-like accelerations on the
 // whole body. The gait emerges from the pivot foot changing sides.
+#include "engine/core/InterfaceRef.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/RaycastHit.h"
 #include "game/ragdoll/IGimmickHitReceiver.h"
@@ -257,8 +258,7 @@ private:
     };
     std::array<JointEntry, 9> jointInfos;
     int jointInfoCount = 0;
-    IManPartEventReceiver* owner = nullptr;
-    engine::Ref<engine::Object> ownerGuard;
+    engine::InterfaceRef<IManPartEventReceiver> owner;
     bool isGroundingL = false, isGroundingR = false;
     float groundPosY = 0;
     bool prevIsGroundingL = false, prevIsGroundingR = false;

@@ -95,15 +95,10 @@ void ManPart::ManualStart(IManPartEventReceiver* inReceiver) {
 }
 
 void ManPart::SetReceiver(IManPartEventReceiver* inReceiver) {
-    receiver = inReceiver;
-    receiverGuard_.Reset(dynamic_cast<engine::Object*>(inReceiver));
+    receiver = engine::InterfaceRef<IManPartEventReceiver>::FromInterface(inReceiver);
 }
 
-IManPartEventReceiver* ManPart::Receiver() const {
-    if (!receiver) return nullptr;
-    if (receiverGuard_.WasSet() && !receiverGuard_) return nullptr;  // its object is gone
-    return receiver;
-}
+IManPartEventReceiver* ManPart::Receiver() const { return receiver.Get(); }
 
 void ManPart::ManualFixedUpdate(float deltaTime) {
     if (cutCountDown > 0) cutCountDown -= deltaTime;

@@ -3,6 +3,7 @@
 // the plane cut that severs it. The side of a cut holding the part's joint (or the head) stays on
 // the body; the other side becomes a dead piece that the level keeps simulating.
 #include "engine/core/Component.h"
+#include "engine/core/InterfaceRef.h"
 #include "engine/core/Math.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/Reflection.h"
@@ -59,7 +60,7 @@ public:
 
     // Run-time state.
     /// Who gets this part's contact events; empty on severed pieces.
-    IManPartEventReceiver* receiver = nullptr;
+    engine::InterfaceRef<IManPartEventReceiver> receiver;
     /// Normal look.
     MaterialPtr defaultMaterial;
     /// Cut faces while alive.
@@ -94,7 +95,7 @@ public:
 
     /// Stores the receiver, keeps the body awake for good and builds the mesh view's mesh.
     void ManualStart(IManPartEventReceiver* inReceiver);
-    /// Stores the receiver (null: none).
+    /// Stores the receiver (null: none). Only a component is kept: it is held by handle.
     void SetReceiver(IManPartEventReceiver* inReceiver);
     /// The receiver, or null when none is set or it was destroyed.
     IManPartEventReceiver* Receiver() const;
@@ -146,7 +147,6 @@ public:
 
 private:
     void CollectMeshViews(std::vector<MeshView*>& out) const;
-    engine::Ref<engine::Object> receiverGuard_;  // a receiver that is an engine object, to notice its end
 };
 
 }  // namespace game

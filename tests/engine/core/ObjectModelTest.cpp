@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/InterfaceRef.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
@@ -127,6 +128,43 @@ TEST_F(ObjectModel, AwakeWaitsForFirstActivationAndStartPrecedesFirstUpdate) {
     EXPECT_EQ(Recorder::Journal(), (std::vector<std::string>{"g:Awake", "g:OnEnable", "g:Start", "g:Update", "g:Update"}));
 }
 
+// Start belongs to the first frame a component runs in: one that is disabled (authored so, switched
+// off before its first frame, or on an inactive object) gets no Start until it is on again, and a
+// component switched off and on after its Start gets no second one.
+TEST_F(ObjectModel, StartWaitsUntilTheComponentIsOnAndComesOnce) {
+    Scene prototypes("P", false);
+    GameObject* proto = prototypes.CreateGameObject("authored");
+    proto->AddComponent<Recorder>()->SetEnabled(false);
+    GameObject* authored = InstantiateTree(*proto, nullptr, &scene);
+    GameObject* switched = GameObject::Create("switched");
+    switched->AddComponent<Recorder>()->SetEnabled(false);
+    GameObject* inactive = GameObject::Create("inactive");
+    inactive->AddComponent<Recorder>();
+    inactive->SetActive(false);
+    GameObject* cycled = GameObject::Create("cycled");
+    Recorder* cycledRecorder = cycled->AddComponent<Recorder>();
+    scene.Update();
+    cycledRecorder->SetEnabled(false);
+    cycledRecorder->SetEnabled(true);
+    scene.Update();
+    scene.FixedUpdate();
+    EXPECT_EQ(Recorder::Journal(),
+              (std::vector<std::string>{"authored:Awake", "switched:Awake", "switched:OnEnable", "switched:OnDisable",
+                                        "inactive:Awake", "inactive:OnEnable", "inactive:OnDisable", "cycled:Awake",
+                                        "cycled:OnEnable", "cycled:Start", "cycled:Update", "cycled:OnDisable",
+                                        "cycled:OnEnable", "cycled:Update"}));
+
+    Recorder::Journal().clear();
+    authored->GetComponent<Recorder>()->SetEnabled(true);
+    switched->GetComponent<Recorder>()->SetEnabled(true);
+    inactive->SetActive(true);
+    scene.Update();
+    EXPECT_EQ(Recorder::Journal(),
+              (std::vector<std::string>{"authored:OnEnable", "switched:OnEnable", "inactive:OnEnable",
+                                        "switched:Start", "inactive:Start", "authored:Start", "switched:Update",
+                                        "inactive:Update", "cycled:Update", "authored:Update"}));
+}
+
 TEST_F(ObjectModel, RefsReadAbsentAfterDestruction) {
     GameObject* g = GameObject::Create("g");
     Holder* h = g->AddComponent<Holder>();
@@ -143,6 +181,44 @@ TEST_F(ObjectModel, RefsReadAbsentAfterDestruction) {
     GameObject* again = GameObject::Create("again");
     EXPECT_FALSE(rg);
     EXPECT_NE(again->GetInstanceID(), 0);
+}
+
+struct IPing {
+    virtual ~IPing() = default;
+    virtual int Ping() = 0;
+};
+// The interface second, so its pointer differs from the component's.
+class Pinger : public Component, public IPing {
+    ZB_COMPONENT(Pinger)
+public:
+    int Ping() override { return 7; }
+};
+struct PlainPinger : IPing {
+    int Ping() override { return 1; }
+};
+
+TEST_F(ObjectModel, InterfaceRefsReadAbsentWithTheirComponent) {
+    GameObject* g = GameObject::Create("g");
+    Pinger* p = g->AddComponent<Pinger>();
+    Holder* h = g->AddComponent<Holder>();
+    InterfaceRef<IPing> direct(p);
+    auto viaInterface = InterfaceRef<IPing>::FromInterface(static_cast<IPing*>(p));
+    auto viaComponent = InterfaceRef<IPing>::FromComponent(p);
+    EXPECT_EQ(direct->Ping(), 7);
+    EXPECT_EQ(viaInterface.Get(), static_cast<IPing*>(p));
+    EXPECT_EQ(viaComponent.GetComponent(), p);
+    EXPECT_TRUE(direct == viaInterface);
+    EXPECT_FALSE(InterfaceRef<IPing>::FromComponent(h));  // does not implement it
+    PlainPinger plain;
+    EXPECT_FALSE(InterfaceRef<IPing>::FromInterface(&plain));  // no handle: not kept
+    EXPECT_FALSE(InterfaceRef<IPing>().WasSet());
+
+    DestroyImmediate(p);
+    GameObject::Create("reuses the slot")->AddComponent<Pinger>();
+    EXPECT_FALSE(direct);
+    EXPECT_EQ(viaInterface.Get(), nullptr);
+    EXPECT_EQ(viaComponent.GetComponent(), nullptr);
+    EXPECT_TRUE(direct.WasSet());
 }
 
 TEST_F(ObjectModel, DestroyWaitsForTheFrameEndDestroyImmediateDoesNot) {
