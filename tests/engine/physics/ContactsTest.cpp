@@ -167,9 +167,9 @@ TEST_F(ContactsTest, LayerMatrixAndIgnoredPairsLetBodiesPassThrough) {
     Rigidbody* b = Ball("b", {3, 1, 0});
     Rigidbody* c = Ball("c", {6, 1, 0});
     a->GetGameObject()->SetLayer(debris);
-    Physics::IgnoreLayerCollision(debris, Layers::Default);
-    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(Layers::Default, debris));
-    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(Layers::Default, Layers::Default));
+    World()->IgnoreLayerCollision(debris, Layers::Default);
+    EXPECT_TRUE(World()->GetIgnoreLayerCollision(Layers::Default, debris));
+    EXPECT_FALSE(World()->GetIgnoreLayerCollision(Layers::Default, Layers::Default));
     Physics::IgnoreCollision(*b->GetGameObject()->GetComponent<Collider>(), *floor->GetComponent<Collider>());
     EXPECT_TRUE(Physics::GetIgnoreCollision(*floor->GetComponent<Collider>(), *b->GetGameObject()->GetComponent<Collider>()));
     Step(120);
