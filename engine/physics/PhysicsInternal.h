@@ -98,6 +98,7 @@ struct BodyRec {
     bool dirty = true;
     std::vector<ColliderRec*> children;  // compound children, in compound order
     std::vector<ColliderRec*> triggers;  // triggers riding on this body
+    std::vector<ColliderRec*> leftOut;   // colliders of this body whose shape could not be built
     std::vector<BodyRec*> noCollide;     // bodies joined without collision
     btTransform comLocal = btTransform::getIdentity();  // principal frame in the object's frame
     Vec3 lastPos{0, 0, 0};

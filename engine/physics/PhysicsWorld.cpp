@@ -254,9 +254,10 @@ void Unattach(WorldImpl& w, ColliderRec* c) {
         DetachBody(w, b);
         auto& list = c->trigger ? b->triggers : b->children;
         list.erase(std::remove(list.begin(), list.end(), c), list.end());
-        // A collider may have been built as the other kind since it joined.
+        // A collider may have been built as the other kind since it joined, or left out.
         b->children.erase(std::remove(b->children.begin(), b->children.end(), c), b->children.end());
         b->triggers.erase(std::remove(b->triggers.begin(), b->triggers.end(), c), b->triggers.end());
+        b->leftOut.erase(std::remove(b->leftOut.begin(), b->leftOut.end(), c), b->leftOut.end());
     }
     RemoveOwnObject(w, c);
     c->body = nullptr;
@@ -295,6 +296,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
     DetachBody(w, b);
     for (ColliderRec* c : b->children) c->body = nullptr, c->childIndex = -1;
+    for (ColliderRec* c : b->leftOut) c->body = nullptr;
     for (ColliderRec* c : b->triggers) {
         RemoveOwnObject(w, c);
         c->body = nullptr;
@@ -547,22 +549,27 @@ void RebuildBody(WorldImpl& w, BodyRec* b) {
     DetachBody(w, b);
     Rigidbody& rb = *b->rb;
     auto bySeq = [](const ColliderRec* x, const ColliderRec* y) { return x->seq < y->seq; };
-    // Colliders may have been built as the other kind: sort them out again.
+    // Colliders may have been built as the other kind: sort them out again. One that cannot be
+    // built stays the body's (left out of its shape), so that the body's removal lets go of it.
     std::vector<ColliderRec*> all = b->children;
     all.insert(all.end(), b->triggers.begin(), b->triggers.end());
+    all.insert(all.end(), b->leftOut.begin(), b->leftOut.end());
     std::sort(all.begin(), all.end(), bySeq);
     b->children.clear();
     b->triggers.clear();
+    b->leftOut.clear();
     for (ColliderRec* c : all) {
         BuildCollider(c);
         RemoveOwnObject(w, c);
         c->childIndex = -1;
-        if (c->broken) continue;
-        if (c->build.concave) {
+        if (!c->broken && c->build.concave) {
             Log::ErrorF("MeshCollider on \"{}\": a triangle mesh cannot move with the rigid body of \"{}\"; "
                         "set convex. The collider is left out",
                         c->collider->GetGameObject()->Name(), rb.GetGameObject()->Name());
             c->broken = true;
+        }
+        if (c->broken) {
+            b->leftOut.push_back(c);
             continue;
         }
         (c->trigger ? b->triggers : b->children).push_back(c);
