@@ -53,7 +53,9 @@ float DistanceToLeaveWorld(WorldImpl& w, const btVector3& origin, const btVector
 }
 
 void SortAndCopy(std::vector<RaycastHit>& hits, std::span<RaycastHit> results, int& outCount) {
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    // One hit per collider, so distance then instance id is a total order: an unstable sort gives
+    // the same result, without the temporary buffer a stable sort allocates on every call.
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->GetInstanceID() < b.collider->GetInstanceID();
     });
