@@ -296,7 +296,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
     DetachBody(w, b);
     for (ColliderRec* c : b->children) c->body = nullptr, c->childIndex = -1;
-    for (ColliderRec* c : b->leftOut) c->body = nullptr;
+    for (ColliderRec* c : b->leftOut) {
+        c->body = nullptr;
+        if (c->build.shape && c->build.concave) c->broken = false;  // a triangle mesh may stand as a static
+    }
     for (ColliderRec* c : b->triggers) {
         RemoveOwnObject(w, c);
         c->body = nullptr;

@@ -103,4 +103,18 @@ TEST_F(LeftOutColliderTest, MendedColliderJoinsTheBodyAgain) {
     EXPECT_EQ(box->AttachedRigidbody(), nullptr);
 }
 
+// A triangle mesh is left out only for riding on a body: once the body goes it stands as a static.
+TEST_F(LeftOutColliderTest, TriangleMeshStandsAloneOnceItsBodyGoes) {
+    LogCapture log;
+    GameObject* g = ConcaveUnderBody();
+    Step();
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+    DestroyImmediate(g->GetComponent<Rigidbody>());
+    Step();
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->GetGameObject()->Name(), "mesh");
+    EXPECT_NEAR(hit.distance, 2, 1e-3f);
+}
+
 }  // namespace
