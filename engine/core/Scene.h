@@ -89,8 +89,8 @@ private:
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
+    std::unique_ptr<SceneExtension> physics_;  // declared first of the two: outlives the routine runner
     std::unique_ptr<RoutineRunner> routines_;
-    std::unique_ptr<SceneExtension> physics_;
 };
 
 /// Deep clone of an object tree under parent (or as a root of the active scene): every authored

@@ -22,15 +22,17 @@ public:
     static constexpr unsigned AllLayers = 0xFFFFFFFFu;
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-    /// Whether two given colliders never touch (kept while both live).
+    /// Make two given colliders never touch, or touch again (kept while both live).
     static void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+    /// Whether two given colliders are set never to touch.
     static bool GetIgnoreCollision(const Collider& a, const Collider& b);
 
     /// The world of the active scene (made when it has none yet), or null without an active scene.
     static PhysicsWorld* ActiveWorld();
 
     /// Every collider along a ray, nearest first, into results; returns the count written (0
-    /// without an active scene). maxDistance may be Infinity. The direction need not be normalised (zero gives no hits).
+    /// without an active scene). maxDistance may be Infinity. The direction need not be
+    /// normalised (zero gives no hits).
     static int RaycastNonAlloc(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> results,
                                float maxDistance = Infinity, unsigned layerMask = DefaultRaycastLayers,
                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

@@ -40,10 +40,12 @@ public:
     void SetGravity(const Vec3& g);
     /// What UseGlobal means for this world's queries: true (the default) reports triggers.
     bool QueriesHitTriggers() const;
+    /// Set what UseGlobal means for this world's queries.
     void SetQueriesHitTriggers(bool hit);
-    /// Collision matrix: whether colliders on layers a and b pass through each other. All pairs
-    /// collide by default; read at every step.
+    /// Let colliders on layers a and b pass through each other (or collide again). All pairs
+    /// collide by default; the matrix is read at every step.
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    /// Whether colliders on layers a and b pass through each other.
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
 
     /// Advance by exactly dt seconds in one step, then deliver the contact messages of the step.
@@ -52,13 +54,15 @@ public:
     /// Steps taken so far.
     long StepCount() const;
 
-    /// Queries; see Physics for their meaning.
+    /// Every collider along a ray, nearest first, into results (see Physics::RaycastNonAlloc).
     int RaycastNonAlloc(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> results,
                         float maxDistance = Physics::Infinity, unsigned layerMask = Physics::DefaultRaycastLayers,
                         Physics::QueryTriggerInteraction triggers = Physics::QueryTriggerInteraction::UseGlobal);
+    /// Every collider a swept sphere touches, nearest first (see Physics::SphereCastNonAlloc).
     int SphereCastNonAlloc(const Vec3& origin, float radius, const Vec3& direction, std::span<RaycastHit> results,
                            float maxDistance = Physics::Infinity, unsigned layerMask = Physics::DefaultRaycastLayers,
                            Physics::QueryTriggerInteraction triggers = Physics::QueryTriggerInteraction::UseGlobal);
+    /// Every collider touching or inside a sphere, in world order (see Physics::OverlapSphereNonAlloc).
     int OverlapSphereNonAlloc(const Vec3& center, float radius, std::span<Collider*> results,
                               unsigned layerMask = Physics::AllLayers,
                               Physics::QueryTriggerInteraction triggers = Physics::QueryTriggerInteraction::UseGlobal);
