@@ -6,8 +6,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "game/ragdoll/Ground.h"
@@ -209,7 +209,6 @@ bool GaitRun::Setup() {
     engine::Random::InitState(o_.seed);
     engine::Time::Reset();
     engine::Time::SetFixedDeltaTime(kStep);
-    engine::Physics::ResetSettings();
     engine::RegisterPhysicsComponents();
     game::RegisterRagdollTypes();
     engine::Scene::SetActive(&scene_);
@@ -285,7 +284,7 @@ void GaitRun::Step() {
     const float energyBefore = control->PrevEnergy();
     control->ManualFixedUpdate(kStep, motion, lookTarget, 1.0f);
     if (control->Energy() - energyBefore > control->settings.explosionThreshold) ++freezes_;
-    engine::Physics::Simulate(kStep);
+    engine::PhysicsWorld::Of(scene_).Simulate(kStep);
     if (i % kStepsPerFrame == 0) control->ManualUpdate(kStep * kStepsPerFrame);
     scene_.ProcessDestroyQueue();
     ++stepsDone_;

@@ -190,7 +190,7 @@ public:
             hips_->SetPosition(len <= step ? target_ : p + d * (step / len));
         }
         DropBalls(dt);
-        if (PhysicsWorld* world = PhysicsWorld::Of(&scene_)) world->Simulate(dt);
+        PhysicsWorld::Of(scene_).Simulate(dt);
     }
 
     void DriverUpdate() override {
@@ -256,7 +256,7 @@ private:
     void DrawShapes() {
         using namespace engine;
         shapes_.clear();
-        if (PhysicsWorld* world = PhysicsWorld::Of(&scene_)) world->CollectDebugShapes(shapes_);
+        PhysicsWorld::Of(scene_).CollectDebugShapes(shapes_);
         for (const DebugShape& s : shapes_) DebugDraw::WireShape(s, DebugDraw::ShapeColor(s));
     }
 
@@ -331,7 +331,7 @@ public:
         PlaceCamera();
         if (DebugDraw::Enabled()) {
             shapes_.clear();
-            if (PhysicsWorld* world = PhysicsWorld::Of(&run_.GetScene())) world->CollectDebugShapes(shapes_);
+            PhysicsWorld::Of(run_.GetScene()).CollectDebugShapes(shapes_);
             for (const DebugShape& s : shapes_) DebugDraw::WireShape(s, DebugDraw::ShapeColor(s));
         }
     }

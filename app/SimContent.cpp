@@ -7,7 +7,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace app {
 
@@ -42,7 +42,9 @@ void ImpactReporter::OnCollisionEnter(const engine::Collision& collision) {
     engine::Log::InfoF("{} hit {} at {:.2f} m/s", GetGameObject()->Name(), collision.gameObject->Name(), speed);
 }
 
-void SimDriver::DriverFixedUpdate() { engine::Physics::Simulate(engine::Time::FixedDeltaTime()); }
+void SimDriver::DriverFixedUpdate() {
+    if (engine::Scene* s = engine::Scene::Active()) engine::PhysicsWorld::Of(*s).Simulate(engine::Time::FixedDeltaTime());
+}
 
 void RegisterSimContent() {
     engine::ComponentRegistry::Register<Drifter>();

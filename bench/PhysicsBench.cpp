@@ -79,7 +79,6 @@ void Ragdoll(const std::string& name, Vec3 base) {
 
 std::unique_ptr<Scene> MakeScene(bool heap) {
     RegisterPhysicsComponents();
-    Physics::ResetSettings();
     auto scene = std::make_unique<Scene>("Bench");
     Scene::SetActive(scene.get());
     GameObject* ground = GameObject::Create("Ground");
@@ -98,10 +97,10 @@ std::unique_ptr<Scene> MakeScene(bool heap) {
 void Run(benchmark::State& state, bool heap) {
     Log::SetStderr(true, LogLevel::Error);
     auto scene = MakeScene(heap);
-    PhysicsWorld* world = PhysicsWorld::Of(scene.get());
-    world->Sync();
-    for (auto _ : state) world->Simulate(kStep);
-    int bodies = world->BodyCount();
+    PhysicsWorld& world = PhysicsWorld::Of(*scene);
+    world.Sync();
+    for (auto _ : state) world.Simulate(kStep);
+    int bodies = world.BodyCount();
     // Time per iteration is the time per step; per_body divides it by the bodies stepped.
     state.counters["bodies"] = bodies;
     state.counters["per_body"] = benchmark::Counter(double(state.iterations()) * bodies,
@@ -112,7 +111,6 @@ void Run(benchmark::State& state, bool heap) {
 // One standing ragdoll with the tackle trigger of the game's humanoid riding on its hips.
 std::unique_ptr<Scene> MakeCastScene() {
     RegisterPhysicsComponents();
-    Physics::ResetSettings();
     auto scene = std::make_unique<Scene>("CastBench");
     Scene::SetActive(scene.get());
     GameObject* ground = GameObject::Create("Ground");
@@ -125,7 +123,7 @@ std::unique_ptr<Scene> MakeCastScene() {
     capsule->radius = 0.45f;
     capsule->height = 1.9f;
     capsule->isTrigger = true;
-    PhysicsWorld::Of(scene.get())->Sync();
+    PhysicsWorld::Of(*scene).Sync();
     return scene;
 }
 

@@ -32,7 +32,6 @@ struct Field {
         engine::Log::SetStderr(true, engine::LogLevel::Error);
         engine::RegisterPhysicsComponents();
         game::RegisterRagdollTypes();
-        engine::Physics::ResetSettings();
         engine::Scene::SetActive(&scene);
         engine::GameObject* ground = scene.CreateGameObject("Ground");
         ground->GetTransform()->SetPosition({0, -0.5f, 0});
@@ -53,7 +52,7 @@ struct Field {
             c->ManualFixedUpdate(kStep, motion, {p.x, 0, p.z + 10}, 1);
         }
     }
-    void Simulate() { engine::Physics::Simulate(kStep); }
+    void Simulate() { engine::PhysicsWorld::Of(scene).Simulate(kStep); }
 };
 
 void Report(benchmark::State& state, int count) {

@@ -37,6 +37,7 @@ Scene::~Scene() {
     tearingDown_ = true;
     routines_->StopEverything();
     while (!roots_.empty()) DestroyImmediate(roots_.back().get());
+    physics_.reset();
 }
 
 Scene* Scene::Active() { return g_active; }

@@ -12,6 +12,13 @@ namespace engine {
 
 class RoutineRunner;
 
+/// Per-scene state of a module that engine/core sits below (the physics world): the scene owns
+/// it and frees it once its objects are gone.
+class SceneExtension {
+public:
+    virtual ~SceneExtension() = default;
+};
+
 class Scene {
 public:
     /// A running scene delivers lifecycle call-backs; a prototype scene never does.
@@ -37,6 +44,9 @@ public:
 
     /// The routines of this scene's objects.
     RoutineRunner& Routines() { return *routines_; }
+    /// The physics world's slot, filled by engine/physics with the scene's first physics
+    /// component; freed after the objects, so that components leaving during teardown find it.
+    std::unique_ptr<SceneExtension>& PhysicsSlot() { return physics_; }
 
     // Frame phases, called by the frame loop in this order.
     void FixedUpdate();
@@ -79,6 +89,7 @@ private:
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
+    std::unique_ptr<SceneExtension> physics_;  // declared first of the two: outlives the routine runner
     std::unique_ptr<RoutineRunner> routines_;
 };
 

@@ -28,7 +28,7 @@ void CharacterJoint::Reflect(FieldList& f) {
 }
 
 void CharacterJoint::OnEnable() {
-    if (Scene* s = GetGameObject()->GetScene()) PhysicsWorld::For(*s)->AddJoint(*this);
+    if (Scene* s = GetGameObject()->GetScene()) PhysicsWorld::Of(*s).AddJoint(*this);
 }
 
 void CharacterJoint::OnDisable() {

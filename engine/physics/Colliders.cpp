@@ -61,7 +61,7 @@ void Collider::Reflect(FieldList& f) {
 }
 
 void Collider::OnEnable() {
-    if (Scene* s = GetGameObject()->GetScene()) PhysicsWorld::For(*s)->AddCollider(*this);
+    if (Scene* s = GetGameObject()->GetScene()) PhysicsWorld::Of(*s).AddCollider(*this);
 }
 
 void Collider::OnDisable() {

@@ -1,6 +1,6 @@
 #pragma once
-// Project-wide physics settings (gravity, collision matrix, trigger handling of queries) and the
-// queries and stepping of the active scene's world.
+// The queries of the active scene's world, for game code that does not hold a world. Gravity, the
+// collision matrix and trigger handling belong to each world (PhysicsWorld); so does stepping.
 #include "engine/core/Math.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -22,31 +22,17 @@ public:
     static constexpr unsigned AllLayers = 0xFFFFFFFFu;
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-    /// Gravity of every world, (0, -9.81, 0) by default.
-    static Vec3 Gravity();
-    /// Set gravity; a non-finite vector is refused with an error.
-    static void SetGravity(const Vec3& g);
-    /// What UseGlobal means for queries: true (the default) reports triggers.
-    static bool QueriesHitTriggers();
-    static void SetQueriesHitTriggers(bool hit);
-
-    /// Collision matrix: whether colliders on layers a and b pass through each other. All pairs
-    /// collide by default.
-    static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
-    static bool GetIgnoreLayerCollision(int layerA, int layerB);
-    /// Whether two given colliders never touch (kept while both live).
+    /// Make two given colliders never touch, or touch again (kept while both live).
     static void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+    /// Whether two given colliders are set never to touch.
     static bool GetIgnoreCollision(const Collider& a, const Collider& b);
-    /// Gravity, matrix and trigger handling back to the defaults.
-    static void ResetSettings();
 
-    /// The world of the active scene, or null when it has no physics objects.
+    /// The world of the active scene (made when it has none yet), or null without an active scene.
     static PhysicsWorld* ActiveWorld();
-    /// Advance the active scene's world by exactly dt seconds in one step.
-    static void Simulate(float dt);
 
-    /// Every collider along a ray, nearest first, into results; returns the count written.
-    /// maxDistance may be Infinity. The direction need not be normalised (zero gives no hits).
+    /// Every collider along a ray, nearest first, into results; returns the count written (0
+    /// without an active scene). maxDistance may be Infinity. The direction need not be
+    /// normalised (zero gives no hits).
     static int RaycastNonAlloc(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> results,
                                float maxDistance = Infinity, unsigned layerMask = DefaultRaycastLayers,
                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

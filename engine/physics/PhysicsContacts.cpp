@@ -99,7 +99,7 @@ void GatherContacts(WorldImpl& w) {
         if (w.newPairs.empty() || w.newPairs.back().key != t.key)
             w.newPairs.push_back({t.key, t.a->ref, t.b->ref, t.a, t.b, t.a->trigger || t.b->trigger});
 
-    // Differences, exits before enters, each in pair order.
+    // Differences, exits before enters, each in pair order: the exits are listed first.
     w.events.clear();
     w.eventPoints.clear();
     size_t i = 0, j = 0;
@@ -149,9 +149,6 @@ void GatherContacts(WorldImpl& w) {
         }
         w.events.push_back(e);
     }
-    std::stable_sort(w.events.begin(), w.events.end(), [](const Event& x, const Event& y) {
-        return (x.kind == Event::Kind::TriggerExit) > (y.kind == Event::Kind::TriggerExit);
-    });
     std::swap(w.pairs, w.newPairs);
 }
 

@@ -12,6 +12,7 @@
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <glm/mat3x3.hpp>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -97,6 +98,7 @@ struct BodyRec {
     bool dirty = true;
     std::vector<ColliderRec*> children;  // compound children, in compound order
     std::vector<ColliderRec*> triggers;  // triggers riding on this body
+    std::vector<ColliderRec*> leftOut;   // colliders of this body whose shape could not be built
     std::vector<BodyRec*> noCollide;     // bodies joined without collision
     btTransform comLocal = btTransform::getIdentity();  // principal frame in the object's frame
     Vec3 lastPos{0, 0, 0};
@@ -146,6 +148,11 @@ class DynamicsWorld;
 
 struct WorldImpl {
     PhysicsWorld* owner = nullptr;
+    // Settings of this world.
+    Vec3 gravity{0, -9.81f, 0};
+    bool queriesHitTriggers = true;
+    std::array<std::uint32_t, 32> ignoreMatrix{};  // bit b of row a: layers a and b pass through
+
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
@@ -176,7 +183,6 @@ struct WorldImpl {
     size_t deliveryCursor = 0;
     bool delivering = false;
     bool stepping = false;
-    bool releasePending = false;
     int deliveryDepth = 0;
     // One receiver list per nesting level of delivery (a handler's removal tells exits at once).
     // A deque, so that a deeper level added during a walk leaves the outer lists where they are.
@@ -189,15 +195,14 @@ struct WorldImpl {
     // Queries' scratch.
     std::vector<RaycastHit> hitScratch;
     std::vector<ColliderRec*> overlapScratch;
-
-    int busy = 0;  // inside a step, a delivery or a removal: the world must not be freed
-    int ActiveMembers() const { return int(bodies.size() + colliders.size() + joints.size()); }
 };
 
 /// The collider a contact or hit on an object's part stands for (null when none).
 ColliderRec* ColliderOfPart(const btCollisionObject* object, int index);
+/// Whether colliders on two layers touch under a world's matrix.
+bool LayersCollide(const WorldImpl& w, int a, int b);
 /// Whether two colliders may touch (matrix, ignored pairs, same body, joined bodies).
-bool ShouldCollide(const ColliderRec* a, const ColliderRec* b);
+bool ShouldCollide(const WorldImpl& w, const ColliderRec* a, const ColliderRec* b);
 /// Whether a query with this mask and trigger choice reports the collider.
 bool QueryAccepts(const ColliderRec* c, unsigned layerMask, bool hitTriggers);
 

@@ -53,7 +53,9 @@ float DistanceToLeaveWorld(WorldImpl& w, const btVector3& origin, const btVector
 }
 
 void SortAndCopy(std::vector<RaycastHit>& hits, std::span<RaycastHit> results, int& outCount) {
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    // One hit per collider, so distance then instance id is a total order: an unstable sort gives
+    // the same result, without the temporary buffer a stable sort allocates on every call.
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->GetInstanceID() < b.collider->GetInstanceID();
     });
@@ -239,6 +241,11 @@ bool CheckCast(const char* what, const Vec3& origin, const Vec3& direction, floa
 }  // namespace
 
 int PhysicsWorld::RaycastNonAlloc(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> results,
+                                  float maxDistance, unsigned layerMask, Physics::QueryTriggerInteraction triggers) {
+    return RaycastResolved(origin, direction, results, maxDistance, layerMask, HitsTriggers(triggers));
+}
+
+int PhysicsWorld::RaycastResolved(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> results,
                                   float maxDistance, unsigned layerMask, bool hitTriggers) {
     if (!CheckCast("Raycast", origin, direction, maxDistance) || results.empty()) return 0;
     Sync();
@@ -261,13 +268,14 @@ int PhysicsWorld::RaycastNonAlloc(const Vec3& origin, const Vec3& direction, std
 
 int PhysicsWorld::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec3& direction,
                                      std::span<RaycastHit> results, float maxDistance, unsigned layerMask,
-                                     bool hitTriggers) {
+                                     Physics::QueryTriggerInteraction triggers) {
+    const bool hitTriggers = HitsTriggers(triggers);
     if (!std::isfinite(radius) || radius < 0) {
         Log::ErrorF("Physics.SphereCast: the radius must be finite and not negative, got {}; no hits", radius);
         return 0;
     }
     if (!CheckCast("SphereCast", origin, direction, maxDistance) || results.empty()) return 0;
-    if (radius == 0) return RaycastNonAlloc(origin, direction, results, maxDistance, layerMask, hitTriggers);
+    if (radius == 0) return RaycastResolved(origin, direction, results, maxDistance, layerMask, hitTriggers);
     Sync();
     WorldImpl& w = *impl_;
     btVector3 from = ToBt(origin), dir = ToBt(glm::normalize(direction));
@@ -310,7 +318,8 @@ int PhysicsWorld::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec
 }
 
 int PhysicsWorld::OverlapSphereNonAlloc(const Vec3& center, float radius, std::span<Collider*> results,
-                                        unsigned layerMask, bool hitTriggers) {
+                                        unsigned layerMask, Physics::QueryTriggerInteraction triggers) {
+    const bool hitTriggers = HitsTriggers(triggers);
     if (!math::IsFinite(center) || !std::isfinite(radius) || radius < 0) {
         Log::Error("Physics.OverlapSphere: non-finite centre or a negative radius; no colliders");
         return 0;

@@ -35,7 +35,9 @@ constexpr int kMaskStaticTrigger = kGroupDynamic | kGroupKinematic | kGroupTrigg
 /// touch are dropped and every contact gets the friction and bounce of its two materials.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    DynamicsWorld(const WorldImpl& w, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                  btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c), w_(w) {}
     void solveConstraints(btContactSolverInfo& info) override {
         ScrubContacts();
         btDiscreteDynamicsWorld::solveConstraints(info);
@@ -50,7 +52,7 @@ private:
                 btManifoldPoint& cp = m->getContactPoint(p);
                 ColliderRec* a = ColliderOfPart(m->getBody0(), cp.m_index0);
                 ColliderRec* b = ColliderOfPart(m->getBody1(), cp.m_index1);
-                if (!a || !b || !ShouldCollide(a, b)) {
+                if (!a || !b || !ShouldCollide(w_, a, b)) {
                     m->removeContactPoint(p);
                     continue;
                 }
@@ -64,6 +66,7 @@ private:
             }
         }
     }
+    const WorldImpl& w_;
 };
 
 namespace {
@@ -100,38 +103,31 @@ ColliderRec* ColliderOfPart(const btCollisionObject* object, int index) {
     return ch.size() == 1 ? ch[0] : nullptr;
 }
 
-bool LayersCollide(int a, int b);  // Physics.cpp
+bool ValidLayer(int l) { return l >= 0 && l < 32; }
 
-bool ShouldCollide(const ColliderRec* a, const ColliderRec* b) {
+bool LayersCollide(const WorldImpl& w, int a, int b) {
+    if (!ValidLayer(a) || !ValidLayer(b)) return true;
+    return !((w.ignoreMatrix[size_t(a)] >> unsigned(b)) & 1u);
+}
+
+bool ShouldCollide(const WorldImpl& w, const ColliderRec* a, const ColliderRec* b) {
     if (a == b) return false;
     if (a->body && a->body == b->body) return false;
     if (a->body && b->body && Contains(a->body->noCollide, b->body)) return false;
-    if (!LayersCollide(a->collider->GetGameObject()->Layer(), b->collider->GetGameObject()->Layer())) return false;
+    if (!LayersCollide(w, a->collider->GetGameObject()->Layer(), b->collider->GetGameObject()->Layer())) return false;
     if (Ignored(a->collider, b->collider) || Ignored(b->collider, a->collider)) return false;
     return true;
 }
 
 }  // namespace physics_detail
 
-// --- Registry -----------------------------------------------------------------------------------
+// --- The world of a scene ---------------------------------------------------------------------
 
-namespace {
-std::vector<std::unique_ptr<PhysicsWorld>>& Worlds() {
-    static std::vector<std::unique_ptr<PhysicsWorld>> worlds;
-    return worlds;
-}
-}  // namespace
-
-PhysicsWorld* PhysicsWorld::Of(const Scene* scene) {
-    for (auto& w : Worlds())
-        if (w->scene_ == scene) return w.get();
-    return nullptr;
-}
-
-PhysicsWorld* PhysicsWorld::For(Scene& scene) {
-    if (PhysicsWorld* w = Of(&scene)) return w;
-    Worlds().push_back(std::unique_ptr<PhysicsWorld>(new PhysicsWorld(scene)));
-    return Worlds().back().get();
+PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
+    // Only engine/physics fills the slot.
+    std::unique_ptr<SceneExtension>& slot = scene.PhysicsSlot();
+    if (!slot) slot.reset(new PhysicsWorld(scene));
+    return static_cast<PhysicsWorld&>(*slot);
 }
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), impl_(std::make_unique<WorldImpl>()) {
@@ -141,7 +137,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), impl_(std::make_uniqu
     w.dispatcher = std::make_unique<btCollisionDispatcher>(w.config.get());
     w.broadphase = std::make_unique<btDbvtBroadphase>();
     w.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    w.world = std::make_unique<DynamicsWorld>(w.dispatcher.get(), w.broadphase.get(), w.solver.get(), w.config.get());
+    w.world = std::make_unique<DynamicsWorld>(w, w.dispatcher.get(), w.broadphase.get(), w.solver.get(), w.config.get());
     w.filter = std::make_unique<OverlapFilter>();
     w.world->getPairCache()->setOverlapFilterCallback(w.filter.get());
     w.world->getSolverInfo().m_numIterations = 10;
@@ -168,20 +164,40 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-void PhysicsWorld::ReleaseIfEmpty() {
-    WorldImpl& w = *impl_;
-    if (w.busy > 0) {
-        w.releasePending = w.ActiveMembers() == 0;
+Vec3 PhysicsWorld::Gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+    if (!math::IsFinite(g)) {
+        Log::Error("PhysicsWorld.SetGravity: a non-finite gravity was refused");
         return;
     }
-    if (w.ActiveMembers() != 0) return;
-    auto& all = Worlds();
-    for (auto it = all.begin(); it != all.end(); ++it)
-        if (it->get() == this) {
-            all.erase(it);  // deletes this
-            return;
-        }
+    impl_->gravity = g;
 }
+
+bool PhysicsWorld::QueriesHitTriggers() const { return impl_->queriesHitTriggers; }
+void PhysicsWorld::SetQueriesHitTriggers(bool hit) { impl_->queriesHitTriggers = hit; }
+
+bool PhysicsWorld::HitsTriggers(Physics::QueryTriggerInteraction q) const {
+    return q == Physics::QueryTriggerInteraction::UseGlobal ? impl_->queriesHitTriggers
+                                                            : q == Physics::QueryTriggerInteraction::Collide;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (!ValidLayer(a) || !ValidLayer(b)) {
+        Log::ErrorF("PhysicsWorld.IgnoreLayerCollision: layers must be 0..31, got {} and {}", a, b);
+        return;
+    }
+    auto& m = impl_->ignoreMatrix;
+    if (ignore) {
+        m[size_t(a)] |= 1u << unsigned(b);
+        m[size_t(b)] |= 1u << unsigned(a);
+    } else {
+        m[size_t(a)] &= ~(1u << unsigned(b));
+        m[size_t(b)] &= ~(1u << unsigned(a));
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return !LayersCollide(*impl_, a, b); }
 
 long PhysicsWorld::StepCount() const { return impl_->steps; }
 int PhysicsWorld::BodyCount() const { return int(impl_->bodies.size()); }
@@ -238,9 +254,10 @@ void Unattach(WorldImpl& w, ColliderRec* c) {
         DetachBody(w, b);
         auto& list = c->trigger ? b->triggers : b->children;
         list.erase(std::remove(list.begin(), list.end(), c), list.end());
-        // A collider may have been built as the other kind since it joined.
+        // A collider may have been built as the other kind since it joined, or left out.
         b->children.erase(std::remove(b->children.begin(), b->children.end(), c), b->children.end());
         b->triggers.erase(std::remove(b->triggers.begin(), b->triggers.end(), c), b->triggers.end());
+        b->leftOut.erase(std::remove(b->leftOut.begin(), b->leftOut.end(), c), b->leftOut.end());
     }
     RemoveOwnObject(w, c);
     c->body = nullptr;
@@ -275,11 +292,14 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     WorldImpl& w = *impl_;
     BodyRec* b = rb.rec_;
     if (!b) return;
-    ++w.busy;
     rb.velocity_ = FromBt(b->body->getLinearVelocity());
     rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
     DetachBody(w, b);
     for (ColliderRec* c : b->children) c->body = nullptr, c->childIndex = -1;
+    for (ColliderRec* c : b->leftOut) {
+        c->body = nullptr;
+        if (c->build.shape && c->build.concave) c->broken = false;  // a triangle mesh may stand as a static
+    }
     for (ColliderRec* c : b->triggers) {
         RemoveOwnObject(w, c);
         c->body = nullptr;
@@ -292,8 +312,6 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     rb.world_ = nullptr;
     w.bodies.erase(std::find_if(w.bodies.begin(), w.bodies.end(), [&](auto& p) { return p.get() == b; }));
     w.structureDirty = true;
-    --w.busy;
-    ReleaseIfEmpty();
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& rb) {
@@ -321,15 +339,12 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     WorldImpl& w = *impl_;
     ColliderRec* rec = c.rec_;
     if (!rec) return;
-    ++w.busy;
     Unattach(w, rec);
     EndPairsOf(w, rec);  // may call game code; the record stays valid until erased below
     c.rec_ = nullptr;
     c.world_ = nullptr;
     auto it = std::find_if(w.colliders.begin(), w.colliders.end(), [&](auto& p) { return p.get() == rec; });
     if (it != w.colliders.end()) w.colliders.erase(it);
-    --w.busy;
-    ReleaseIfEmpty();
 }
 
 void PhysicsWorld::ColliderChanged(Collider& c) {
@@ -338,11 +353,9 @@ void PhysicsWorld::ColliderChanged(Collider& c) {
     if (!rec) return;
     if (rec->trigger != c.isTrigger) {
         // Becoming a trigger (or ceasing to be one) ends every contact it has.
-        ++w.busy;
-        RemoveCollider(c);
+            RemoveCollider(c);
         AddCollider(c);
-        --w.busy;
-        return;
+            return;
     }
     Unattach(w, rec);
     rec->built = false;
@@ -370,7 +383,6 @@ void PhysicsWorld::RemoveJoint(CharacterJoint& j) {
     j.rec_ = nullptr;
     j.world_ = nullptr;
     w.joints.erase(std::find_if(w.joints.begin(), w.joints.end(), [&](auto& p) { return p.get() == rec; }));
-    ReleaseIfEmpty();
 }
 
 void PhysicsWorld::JointChanged(CharacterJoint& j) {
@@ -540,22 +552,27 @@ void RebuildBody(WorldImpl& w, BodyRec* b) {
     DetachBody(w, b);
     Rigidbody& rb = *b->rb;
     auto bySeq = [](const ColliderRec* x, const ColliderRec* y) { return x->seq < y->seq; };
-    // Colliders may have been built as the other kind: sort them out again.
+    // Colliders may have been built as the other kind: sort them out again. One that cannot be
+    // built stays the body's (left out of its shape), so that the body's removal lets go of it.
     std::vector<ColliderRec*> all = b->children;
     all.insert(all.end(), b->triggers.begin(), b->triggers.end());
+    all.insert(all.end(), b->leftOut.begin(), b->leftOut.end());
     std::sort(all.begin(), all.end(), bySeq);
     b->children.clear();
     b->triggers.clear();
+    b->leftOut.clear();
     for (ColliderRec* c : all) {
         BuildCollider(c);
         RemoveOwnObject(w, c);
         c->childIndex = -1;
-        if (c->broken) continue;
-        if (c->build.concave) {
+        if (!c->broken && c->build.concave) {
             Log::ErrorF("MeshCollider on \"{}\": a triangle mesh cannot move with the rigid body of \"{}\"; "
                         "set convex. The collider is left out",
                         c->collider->GetGameObject()->Name(), rb.GetGameObject()->Name());
             c->broken = true;
+        }
+        if (c->broken) {
+            b->leftOut.push_back(c);
             continue;
         }
         (c->trigger ? b->triggers : b->children).push_back(c);
@@ -729,7 +746,6 @@ void PhysicsWorld::Sync() {
 
 void GatherContacts(WorldImpl& w);   // PhysicsContacts.cpp
 void DeliverEvents(WorldImpl& w);    // PhysicsContacts.cpp
-Vec3 CurrentGravity();               // Physics.cpp
 
 namespace {
 
@@ -749,7 +765,7 @@ bool Finite(const btTransform& t) {
 bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 
 void BeforeStep(WorldImpl& w, float dt) {
-    btVector3 g = ToBt(CurrentGravity());
+    btVector3 g = ToBt(w.gravity);
     for (auto& up : w.bodies) {
         BodyRec* b = up.get();
         if (!b->inWorld) continue;
@@ -850,7 +866,6 @@ void PhysicsWorld::Simulate(float dt) {
         Log::Error("Physics.Simulate: called from inside a step or a contact message; ignored");
         return;
     }
-    ++w.busy;
     w.stepping = true;
     Sync();
     BeforeStep(w, dt);
@@ -860,8 +875,6 @@ void PhysicsWorld::Simulate(float dt) {
     GatherContacts(w);
     w.stepping = false;
     DeliverEvents(w);
-    --w.busy;
-    if (w.releasePending) ReleaseIfEmpty();
 }
 
 }  // namespace engine

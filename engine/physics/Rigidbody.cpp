@@ -48,7 +48,7 @@ void Rigidbody::Reflect(FieldList& f) {
 }
 
 void Rigidbody::OnEnable() {
-    if (Scene* s = GetGameObject()->GetScene()) PhysicsWorld::For(*s)->AddBody(*this);
+    if (Scene* s = GetGameObject()->GetScene()) PhysicsWorld::Of(*s).AddBody(*this);
 }
 
 void Rigidbody::OnDisable() {

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/ragdoll/SkinMaterials.h"
 
 #include <glm/geometric.hpp>
@@ -264,7 +265,7 @@ void ManControl0::ApplyDrag() {
 }
 
 void ManControl0::UpdateCenterOfMass() {
-    const Vec3 g = engine::Physics::Gravity();
+    const Vec3 g = engine::PhysicsWorld::Of(*GetGameObject()->GetScene()).Gravity();
     float totalMass = 0, potential = 0, rotational = 0;
     Vec3 c(0), v(0);
     for (ManPart* part : man->EnumerateParts()) {

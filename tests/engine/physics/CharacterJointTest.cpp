@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(CharacterJointTest, TwistLimitsHoldUnderLoadWithTheRightSign) {
-    Physics::SetGravity({0, 0, 0});
+    World()->SetGravity({0, 0, 0});
     Rigidbody* bar = Bar(-10, 45);
     auto* joint = bar->GetGameObject()->GetComponent<CharacterJoint>();
     for (int i = 0; i < 240; ++i) {
@@ -75,7 +75,7 @@ TEST_F(CharacterJointTest, KneeLimitHoldsAgainstADriveOnTheLegEveryStep) {
             for (int i = 0; i < 240; ++i) {
                 for (Rigidbody* leg : legs)  // against the knee's 0 limit (negative twist)
                     leg->AddTorque(-drive * (leg->GetTransform()->Rotation() * math::Right), Rigidbody::ForceMode::Acceleration);
-                PhysicsWorld::Of(&run)->Simulate(dt);
+                PhysicsWorld::Of(run).Simulate(dt);
                 for (Rigidbody* leg : legs) {
                     auto* knee = leg->GetGameObject()->GetComponent<CharacterJoint>();
                     worstOvershoot = std::max(worstOvershoot, -knee->CurrentAngles().x);
@@ -123,7 +123,7 @@ TEST_F(CharacterJointTest, JoinedBodiesDoNotCollideUnlessAsked) {
     for (bool enable : {false, true}) {
         SCOPED_TRACE(enable);
         ContactLog::Journal().clear();
-        Physics::SetGravity({0, 0, 0});
+        World()->SetGravity({0, 0, 0});
         Rigidbody* a = Box("a", {0, 0, 0});
         Rigidbody* b = Box("b", {0.5f, 0, 0});  // overlapping halfway
         a->GetGameObject()->AddComponent<ContactLog>();
@@ -160,7 +160,7 @@ TEST_F(CharacterJointTest, ClonedRagdollGetsItsOwnBodiesAndJoints) {
 // The connected body is destroyed while the joint lives: the joint holds to the world from where
 // it is, not from the old body's local anchor taken as a world point (which yanks the limb there).
 TEST_F(CharacterJointTest, DestroyedConnectedBodyLeavesTheLimbWhereItIs) {
-    Physics::SetGravity({0, 0, 0});
+    World()->SetGravity({0, 0, 0});
     GameObject* parent = GameObject::Create("parent");
     parent->GetTransform()->SetPosition({3, 5, 0});
     parent->AddComponent<SphereCollider>()->SetRadius(0.2f);

@@ -29,6 +29,26 @@ TEST_F(ContactsTest, TriggerEnterAndExitAreToldOnceEachToBothSides) {
     EXPECT_NEAR(ball->Velocity().x, 5, 1e-4f);
 }
 
+// Within one step every exit is told before any enter, whatever the pair order: the zone and the
+// ground the ball moves to entered the world before the zone it leaves, so their pairs come first.
+TEST_F(ContactsTest, ExitsOfAStepAreToldBeforeItsEnters) {
+    TriggerBox("zoneB", {5, 0.5f, 0}, {2, 2, 2});
+    GameObject* ground = GameObject::Create("ground");
+    ground->GetTransform()->SetPosition({5, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({2, 1, 2});
+    TriggerBox("zoneA", {-5, 5, 0}, {2, 2, 2});
+    Rigidbody* ball = Ball("ball", {-5, 5, 0});
+    ball->SetUseGravity(false);
+    ball->GetGameObject()->AddComponent<ContactLog>();
+    Step();
+    ASSERT_EQ(J(), (std::vector<std::string>{"ball:TriggerEnter:zoneA"}));
+    J().clear();
+    ball->GetTransform()->SetPosition({5, 0.49f, 0});  // out of A, into B, onto the ground
+    Step();
+    EXPECT_EQ(J(), (std::vector<std::string>{"ball:TriggerExit:zoneA", "ball:TriggerEnter:zoneB",
+                                             "ball:CollisionEnter:ground"}));
+}
+
 TEST_F(ContactsTest, DestroyedTriggerTellsTheExitToWhatItTouched) {
     BoxCollider* zone = TriggerBox("zone", {0, 0, 0}, {2, 2, 2});
     Rigidbody* ball = Ball("ball", {0, 0, 0}, 0.25f);
@@ -167,9 +187,9 @@ TEST_F(ContactsTest, LayerMatrixAndIgnoredPairsLetBodiesPassThrough) {
     Rigidbody* b = Ball("b", {3, 1, 0});
     Rigidbody* c = Ball("c", {6, 1, 0});
     a->GetGameObject()->SetLayer(debris);
-    Physics::IgnoreLayerCollision(debris, Layers::Default);
-    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(Layers::Default, debris));
-    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(Layers::Default, Layers::Default));
+    World()->IgnoreLayerCollision(debris, Layers::Default);
+    EXPECT_TRUE(World()->GetIgnoreLayerCollision(Layers::Default, debris));
+    EXPECT_FALSE(World()->GetIgnoreLayerCollision(Layers::Default, Layers::Default));
     Physics::IgnoreCollision(*b->GetGameObject()->GetComponent<Collider>(), *floor->GetComponent<Collider>());
     EXPECT_TRUE(Physics::GetIgnoreCollision(*floor->GetComponent<Collider>(), *b->GetGameObject()->GetComponent<Collider>()));
     Step(120);

@@ -29,7 +29,7 @@ std::vector<float> RecordRun() {
         doll->GetComponent<Rigidbody>()->AddTorque({5, 0, 3}, Rigidbody::ForceMode::VelocityChange);
     }
     std::vector<float> out;
-    PhysicsWorld* w = PhysicsWorld::Of(&scene);
+    PhysicsWorld* w = &PhysicsWorld::Of(scene);
     for (int step = 0; step < 240; ++step) {
         w->Simulate(1.0f / 120.0f);
         for (Rigidbody* rb : bodies) {
@@ -44,7 +44,6 @@ std::vector<float> RecordRun() {
 
 TEST(PhysicsDeterminism, RepeatedRunGivesIdenticalPoses) {
     RegisterPhysicsComponents();
-    Physics::ResetSettings();
     std::vector<float> a = RecordRun();
     std::vector<float> b = RecordRun();
     ASSERT_EQ(a.size(), b.size());
@@ -52,8 +51,6 @@ TEST(PhysicsDeterminism, RepeatedRunGivesIdenticalPoses) {
     while (first < a.size() && std::memcmp(&a[first], &b[first], sizeof(float)) == 0) ++first;
     size_t perStep = a.size() / 240;
     EXPECT_EQ(first, a.size()) << "first difference at step " << first / perStep << ", body " << (first % perStep) / 7;
-    // The world of a destroyed scene goes with its last member.
-    EXPECT_EQ(Physics::ActiveWorld(), nullptr);
 }
 
 }  // namespace

@@ -57,7 +57,6 @@ protected:
     void SetUp() override {
         engine::RegisterPhysicsComponents();
         engine::ComponentRegistry::Register<ContactLog>();
-        engine::Physics::ResetSettings();
         engine::Layers::Reset();
         ContactLog::Journal().clear();
         ContactLog::RelativeVelocities().clear();
@@ -69,7 +68,7 @@ protected:
     static constexpr float dt = 1.0f / 120.0f;
     engine::Scene scene{"PhysicsTest"};
 
-    engine::PhysicsWorld* World() { return engine::PhysicsWorld::Of(&scene); }
+    engine::PhysicsWorld* World() { return &engine::PhysicsWorld::Of(scene); }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) World()->Simulate(dt);
     }

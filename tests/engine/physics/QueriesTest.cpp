@@ -57,7 +57,7 @@ TEST_F(QueriesTest, RayCastReportsEveryHitNearestFirst) {
         n = Physics::RaycastNonAlloc({0, 0, 0}, {1, 0, 0}, hits, c.maxDistance, c.mask, c.triggers);
         EXPECT_EQ(Names({hits.data(), size_t(n)}), c.expected);
     }
-    Physics::SetQueriesHitTriggers(false);
+    World()->SetQueriesHitTriggers(false);
     n = Physics::RaycastNonAlloc({0, 0, 0}, {1, 0, 0}, hits);
     EXPECT_EQ(Names({hits.data(), size_t(n)}), (std::vector<std::string>{"near", "far"}));
     // A small buffer keeps the nearest.

@@ -67,7 +67,7 @@ TEST_F(RigidbodyTest, GravityPullsOnlyBodiesThatUseIt) {
     Step(12);
     EXPECT_NEAR(a->Velocity().y, -9.81f * 12 * dt, 1e-4f);
     EXPECT_EQ(b->Velocity().y, 0);
-    EXPECT_EQ(Physics::Gravity(), Vec3(0, -9.81f, 0));
+    EXPECT_EQ(World()->Gravity(), Vec3(0, -9.81f, 0));
 }
 
 TEST_F(RigidbodyTest, AngularSpeedIsClampedAfterEachStep) {

@@ -38,7 +38,6 @@ protected:
         engine::RegisterPhysicsComponents();
         game::RegisterRagdollTypes();
         engine::ComponentRegistry::Register<PieceKeeper>();
-        engine::Physics::ResetSettings();
         engine::Layers::Reset();
         engine::Scene::SetActive(&scene);
         level = scene.CreateGameObject("Level");
@@ -67,7 +66,7 @@ protected:
     }
     const game::Man::ManParts& Parts() const { return man->Parts(); }
     void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine::PhysicsWorld::Of(&scene)->Simulate(dt);
+        for (int i = 0; i < n; ++i) engine::PhysicsWorld::Of(scene).Simulate(dt);
     }
 
     static constexpr float dt = 1.0f / 120.0f;
