@@ -5,8 +5,13 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiLayout.h"
+#include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowAssetTypes.h"
+#include "game/flow/Main.h"
+#include "game/gimmicks/GimmickTypes.h"
+#include "game/level/LevelTypes.h"
 #include "game/player/FullScreenInputHandler.h"
+#include "game/player/Player.h"
 #include "game/ragdoll/RagdollTypes.h"
 #include "services/sound/SoundTable.h"
 
@@ -22,6 +27,11 @@ void RegisterAllTypes() {
     game::RegisterSoundAssetTypes();
     game::RegisterRagdollTypes();
     engine::ComponentRegistry::Register<game::FullScreenInputHandler>();
+    engine::ComponentRegistry::Register<game::Player>();
+    engine::ComponentRegistry::Register<game::Main>();
+    game::RegisterLevelTypes();
+    game::RegisterEnemyTypes();
+    game::RegisterGimmickTypes();
     RegisterSimContent();
 }
 

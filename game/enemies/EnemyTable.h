@@ -1,6 +1,6 @@
 #pragma once
 // Renaming table of enemy templates: swaps the templates named by a level's spawn points for
-// others without editing the levels. The lookup itself lives with the enemies.
+// others without editing the levels.
 #include "engine/core/Reflection.h"
 #include "engine/resources/Resource.h"
 
@@ -36,6 +36,9 @@ public:
 
     /// The rules in authored order.
     const std::vector<Entry>& Entries() const { return entries; }
+    /// The template name to load for enemyName: the value of the first entry whose key equals it
+    /// (exact), cached; enemyName itself when no entry matches (not cached).
+    std::string Replace(const std::string& enemyName);
     /// Drop the lookup cache, so a freshly loaded table answers from its entries.
     void ResetCache() { cache.reset(); }
 

@@ -1,0 +1,8 @@
+#pragma once
+// Registration of the gimmicks' component types, so that templates can name them.
+namespace game {
+
+/// Registers the gimmick components (ObjectMover).
+void RegisterGimmickTypes();
+
+}  // namespace game
