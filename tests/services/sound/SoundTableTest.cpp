@@ -2,6 +2,7 @@
 
 #include "FakeAudio.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
 #include "engine/core/TypeRegistry.h"
 #include "services/sound/SoundManager.h"
@@ -9,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include <unistd.h>
 
@@ -201,7 +204,7 @@ namespace {
 
 // The default table through the headless backend: clips that are not on disk log once and stay
 // silent, and the game goes on.
-TEST(SoundTableHeadless, MissingClipsOfTheDefaultTableLogAndStaySilent) {
+TEST(SoundTableHeadless, DefaultTableClipPlaysOrLogsOnceWhenMissing) {
     engine::AudioBackend::Set(std::make_unique<engine::NullAudioBackend>());
     auto table = DefaultTable();
     ASSERT_NE(table, nullptr);
@@ -220,6 +223,17 @@ TEST(SoundTableHeadless, MissingClipsOfTheDefaultTableLogAndStaySilent) {
         EXPECT_EQ(log.Count(engine::LogLevel::Exception), 1);
         EXPECT_TRUE(log.Contains("can't load asset name=" + clip));
         EXPECT_FALSE(manager.SeChannel(0).Busy());
+    } else {
+        // The committed clip (scripts/make-sounds) plays headless through the null backend once
+        // its load, read off the main thread, has been handed back to it.
+        for (int i = 0; i < 5000 && !manager.SeChannel(0).Playing(); ++i) {  // a hang guard, not a timing
+            engine::MainThreadQueue::Drain();
+            manager.ManualUpdate(0.016f);
+            if (!manager.SeChannel(0).Playing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0);
+        EXPECT_TRUE(manager.SeChannel(0).Playing());
+        EXPECT_EQ(manager.SeChannel(0).ClipName(), clip);
     }
     manager.Dispose();
     engine::AudioBackend::Set(nullptr);
