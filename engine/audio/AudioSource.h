@@ -7,7 +7,7 @@
 // clip request finishes (IsDone, Asset set) on the main thread, during the frame loop's drain of
 // engine::MainThreadQueue.
 #include "engine/resources/Resource.h"
-#include "engine/resources/Resources.h"
+#include "engine/resources/ResourceLoader.h"
 
 #include <memory>
 #include <string>

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
+#include "engine/resources/Resources.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 // A ball joint with a limited twist and two limited swings, the joint of a ragdoll's limbs.
 #include "engine/core/Component.h"
+#include "engine/core/FieldList.h"
 #include "engine/core/Math.h"
-#include "engine/core/Reflection.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Surface properties of a collider: how it rubs and how it bounces against others.
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldList.h"
 
 namespace engine {
 

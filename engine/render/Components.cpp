@@ -13,6 +13,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/physics/DebugShape.h"
+#include "engine/resources/AssetField.h"
 #include "engine/resources/Material.h"
 #include "engine/resources/Resources.h"
 

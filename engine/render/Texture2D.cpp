@@ -1,6 +1,8 @@
 #include "engine/render/Texture2D.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/GlContext.h"
+#include "engine/resources/Resources.h"
 
 #include <epoxy/gl.h>
 #include <png.h>

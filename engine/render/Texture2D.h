@@ -1,9 +1,12 @@
 #pragma once
 // An image texture loaded by path from a PNG file ("UI/Button" finds UI/Button.png). Pixels stay
 // in memory so the texture can be uploaded whenever a context exists (and in tests, never).
-#include "engine/resources/Resources.h"
+#include "engine/resources/Resource.h"
+#include "engine/resources/ResourceLoader.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {

@@ -1,6 +1,7 @@
 #include "engine/resources/Resources.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/resources/Template.h"
 
 #include <algorithm>
@@ -175,6 +176,24 @@ void Resources::ReportLoadError(const AssetSource& src, const std::string& where
     std::string file = src.file.empty() ? src.path : src.file;
     if (where.empty()) Log::ErrorF("Resources: cannot load \"{}\" ({}): {}", src.path, file, problem);
     else Log::ErrorF("Resources: cannot load \"{}\" ({}): at {}: {}", src.path, file, where, problem);
+}
+
+std::shared_ptr<DataAsset> Resources::LoadDataAsset(const AssetSource& src, std::shared_ptr<DataAsset> (*make)()) {
+    try {
+        Json j = ParseJsonText(src.text);
+        if (j.is_object()) j.erase("$type");
+        std::shared_ptr<DataAsset> asset = make();
+        ReadContext ctx;
+        FieldList f;
+        asset->Reflect(f);
+        detail::ReadFields(f, j, ctx, "data asset");
+        return asset;
+    } catch (const LoadError& e) {
+        ReportLoadError(src, e.where, e.what());
+    } catch (const std::exception& e) {
+        ReportLoadError(src, "", e.what());
+    }
+    return nullptr;
 }
 
 std::shared_ptr<Resource> Resources::CacheGet(std::type_index type, const std::string& path) {

@@ -8,10 +8,11 @@
 // (callers decide whether that is worth a warning); a broken one loads as null with one error
 // naming the file, the JSON path and the problem.
 #include "engine/core/AsyncOperation.h"
+#include "engine/core/FieldList.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
-#include "engine/core/Reflection.h"
 #include "engine/resources/Resource.h"
+#include "engine/resources/ResourceLoader.h"
 
 #include <functional>
 #include <map>
@@ -24,29 +25,6 @@
 namespace engine {
 
 class Template;
-
-/// What a loader gets: the logical path, the file it came from and its bytes.
-struct AssetSource {
-    std::string path;
-    std::string file;
-    std::string text;
-};
-
-/// Per-type loading. Data assets (DataAsset) and templates have loaders here; other engine
-/// modules specialise it for their types (audio clips, textures).
-template <class T, class Enable = void>
-struct ResourceLoader;
-
-/// Operation of an asynchronous load; Asset() is set once IsDone().
-template <class T>
-class ResourceRequest : public AsyncOperation {
-public:
-    std::shared_ptr<T> Asset() const { return asset_; }
-    void SetAsset(std::shared_ptr<T> a) { asset_ = std::move(a); }
-
-private:
-    std::shared_ptr<T> asset_;
-};
 
 class Resources {
 public:
@@ -97,6 +75,9 @@ public:
     static void RunInBackground(std::function<void()> job);
     /// Log the one error of a failed load.
     static void ReportLoadError(const AssetSource& src, const std::string& where, const std::string& problem);
+    /// Read a data asset that make creates from the JSON object of its fields; null (with the one
+    /// error logged) when the text or a field is bad.
+    static std::shared_ptr<DataAsset> LoadDataAsset(const AssetSource& src, std::shared_ptr<DataAsset> (*make)());
 
 private:
     static void RegisterAny(const std::string& name, std::function<std::shared_ptr<Resource>(std::string_view)> load);
@@ -166,21 +147,8 @@ template <class T>
 struct ResourceLoader<T, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
     static std::vector<std::string> Extensions() { return {".json"}; }
     static std::shared_ptr<T> Load(const AssetSource& src) {
-        try {
-            Json j = ParseJsonText(src.text);
-            if (j.is_object()) j.erase("$type");
-            auto asset = std::make_shared<T>();
-            ReadContext ctx;
-            FieldList f;
-            asset->Reflect(f);
-            detail::ReadFields(f, j, ctx, "data asset");
-            return asset;
-        } catch (const LoadError& e) {
-            Resources::ReportLoadError(src, e.where, e.what());
-        } catch (const std::exception& e) {
-            Resources::ReportLoadError(src, "", e.what());
-        }
-        return nullptr;
+        return std::static_pointer_cast<T>(Resources::LoadDataAsset(
+            src, [] { return std::static_pointer_cast<DataAsset>(std::make_shared<T>()); }));
     }
 };
 
@@ -189,24 +157,6 @@ template <>
 struct ResourceLoader<Template> {
     static std::vector<std::string> Extensions() { return {".json"}; }
     static std::shared_ptr<Template> Load(const AssetSource& src);
-};
-
-/// References to other assets inside authored data: the asset's path, or null.
-template <class T>
-struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Resource, T>>> {
-    static void Read(std::shared_ptr<T>& v, const Json& j, ReadContext& c) {
-        v.reset();
-        if (j.is_null()) return;
-        if (!j.is_string()) c.Fail(std::string("expected an asset path or null, got ") + detail::JsonTypeName(j));
-        v = Resources::Load<T>(j.get<std::string>());
-        if (!v) c.Fail("the asset \"" + j.get<std::string>() + "\" is missing or broken");
-    }
-    static Json Write(const std::shared_ptr<T>& v, const WriteContext&) {
-        if (!v) return nullptr;
-        return v->Path();
-    }
-    static void Copy(void* d, const void* s) { *static_cast<std::shared_ptr<T>*>(d) = *static_cast<const std::shared_ptr<T>*>(s); }
-    static void Remap(void*, const RemapTable&) {}
 };
 
 }  // namespace engine

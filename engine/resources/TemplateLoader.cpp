@@ -1,6 +1,7 @@
 #include "engine/resources/TemplateLoader.h"
 
 #include "engine/core/Layers.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"

@@ -16,11 +16,14 @@
 // calls the handler "Open" that the first fitting component type at that path registered.
 // Over a base, "children" merge by "name" and "components" by "type" (the n-th of a type over the
 // n-th of the same type); anything new is appended and plain members are replaced.
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldList.h"
 
 #include <string>
 
 namespace engine {
+
+class GameObject;
+class Scene;
 
 /// Merge an overriding template JSON onto its base (both already without "base").
 Json MergeTemplateJson(const Json& base, const Json& over);

@@ -8,8 +8,8 @@
 //
 // A track drives one property of the object at a path of names below the player's object ("" is
 // that object itself). Values between keys are interpolated by the ease of the earlier key.
+#include "engine/core/FieldList.h"
 #include "engine/core/Math.h"
-#include "engine/core/Reflection.h"
 #include "engine/resources/Resource.h"
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "game/flow/LevelTable.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/resources/Resources.h"
 #include "game/enemies/EnemyTable.h"
 #include "game/progression/AvatarTable.h"
@@ -44,6 +45,12 @@ std::shared_ptr<LevelTable> LevelTable::Load(const std::string& name) {
     }
     table->BuildLoopList();
     return table;
+}
+
+void LevelTable::Reflect(engine::FieldList& f) {
+    f("settings", settings);
+    f("levelNames", levelNames);
+    f("loopExcludeLevelNames", loopExcludeLevelNames);
 }
 
 void LevelTable::BuildLoopList() {

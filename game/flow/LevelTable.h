@@ -1,7 +1,7 @@
 #pragma once
 // The level table: levels in play order, the levels left out when the order loops, and the
 // global settings with the names of every other table. Chosen at start-up by an A/B group.
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldList.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/Template.h"
 #include "game/flow/GameSettings.h"
@@ -66,11 +66,7 @@ public:
     std::shared_ptr<AvatarTable> LoadAvatarTable() const;
 
     /// Authored fields, as the asset files name them.
-    void Reflect(engine::FieldList& f) override {
-        f("settings", settings);
-        f("levelNames", levelNames);
-        f("loopExcludeLevelNames", loopExcludeLevelNames);
-    }
+    void Reflect(engine::FieldList& f) override;
 
 private:
     GameSettings settings;

@@ -4,8 +4,8 @@
 // random intervals, take the flash material while the body flashes, and during a shock the lids
 // shut and the eyes spin.
 #include "engine/core/Component.h"
+#include "engine/core/FieldList.h"
 #include "engine/core/Math.h"
-#include "engine/core/Reflection.h"
 #include "engine/resources/Material.h"
 #include "game/ragdoll/MeshView.h"
 #include "game/ragdoll/PidControllerQ.h"

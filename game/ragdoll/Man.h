@@ -2,7 +2,7 @@
 // The body of a ragdoll: names its ten parts, its eyes and its tackle trigger. The template's
 // hierarchy mirrors the joint tree (hips at the top).
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/FieldList.h"
 #include "engine/physics/Collider.h"
 #include "game/ragdoll/EyeControl.h"
 #include "game/ragdoll/ManPart.h"
@@ -109,7 +109,7 @@ public:
     /// The parts that still exist, hips .. forearmR; each checked when the walk reaches it.
     PartRange EnumerateParts() const { return PartRange(&parts); }
 
-    void Reflect(engine::FieldList& f) override { f("parts", parts); }
+    void Reflect(engine::FieldList& f) override;
 
 private:
     ManParts parts;

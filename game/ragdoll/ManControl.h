@@ -5,7 +5,6 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/resources/Material.h"
-#include "game/progression/SkinTable.h"
 #include "game/ragdoll/Ground.h"
 #include "game/ragdoll/IManPartEventReceiver.h"
 
@@ -14,6 +13,8 @@
 #include <vector>
 
 namespace game {
+
+class SkinData;
 
 /// A ragdoll controller. The base stores its properties and does nothing else.
 class ManControl : public engine::Component, public IManPartEventReceiver {

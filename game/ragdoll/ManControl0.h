@@ -4,8 +4,8 @@
 // shoulders, elbows, hips and knees towards per-motion angles mirrored by the pivot foot, turns
 // the trunk to the look target, and pins the pivot foot by friction-like accelerations on the
 // whole body. The gait emerges from the pivot foot changing sides.
+#include "engine/core/FieldList.h"
 #include "engine/core/InterfaceRef.h"
-#include "engine/core/Reflection.h"
 #include "engine/physics/RaycastHit.h"
 #include "game/ragdoll/IGimmickHitReceiver.h"
 #include "game/ragdoll/LowPassFilter3.h"

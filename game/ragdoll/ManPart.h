@@ -3,10 +3,10 @@
 // the plane cut that severs it. The side of a cut holding the part's joint (or the head) stays on
 // the body; the other side becomes a dead piece that the level keeps simulating.
 #include "engine/core/Component.h"
+#include "engine/core/FieldList.h"
 #include "engine/core/InterfaceRef.h"
 #include "engine/core/Math.h"
 #include "engine/core/Mesh.h"
-#include "engine/core/Reflection.h"
 #include "engine/physics/ICollisionReceiver.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/resources/Material.h"

@@ -1,6 +1,8 @@
 #include "game/ragdoll/MeshView.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/resources/AssetField.h"
 
 namespace game {
 

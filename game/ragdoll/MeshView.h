@@ -6,15 +6,14 @@
 // view adds when it wakes and keeps in step with its mesh and materials; the engine never needs
 // to know the view. Both are plain data, so a headless run keeps them without a GL context.
 #include "engine/core/Component.h"
+#include "engine/core/FieldList.h"
 #include "engine/core/Math.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/MeshPrimitives.h"
-#include "engine/core/Reflection.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/Material.h"
-#include "engine/resources/Resources.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,8 @@
 #include "services/sound/SoundTable.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/resources/Resources.h"
 #include "services/sound/SoundManager.h"
 #include "services/sound/SoundPlayer.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 // The game's sound table: every SE mapped to its authored sound, with per-character sound sets.
 // Loaded by path ("SoundTables/SoundTable_0") through engine::Resources; never written.
-#include "engine/resources/Resources.h"
+#include "engine/core/FieldList.h"
+#include "engine/resources/Resource.h"
 #include "services/sound/ManSounds.h"
 #include "services/sound/SE.h"
 #include "services/sound/SoundSettings.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/resources/Resources.h"
 
 #include <gtest/gtest.h>
 

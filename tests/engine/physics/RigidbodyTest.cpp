@@ -1,6 +1,7 @@
 #include "PhysicsFixture.h"
 
 #include "engine/core/MeshPrimitives.h"
+#include "engine/core/Reflection.h"
 
 #include <cmath>
 

@@ -2,9 +2,11 @@
 
 #include "FakeAudio.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/resources/Resources.h"
 #include "services/sound/SoundManager.h"
 #include "services/sound/SoundPlayer.h"
 
