@@ -1,6 +1,7 @@
 #include "game/level/Level.h"
 
 #include "engine/render/Camera.h"
+#include "engine/resources/AssetField.h"
 #include "game/enemies/Enemy.h"
 #include "game/flow/Main.h"
 #include "game/level/PhantomBlock.h"

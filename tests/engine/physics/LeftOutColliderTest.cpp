@@ -4,6 +4,7 @@
 #include "PhysicsFixture.h"
 
 #include "engine/core/MeshPrimitives.h"
+#include "engine/core/Reflection.h"
 
 #include <functional>
 #include <memory>

@@ -4,6 +4,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/Reflection.h"
 #include "engine/resources/Resources.h"
 #include "services/sound/SoundTable.h"
 
