@@ -1,5 +1,6 @@
 #include "game/enemies/EnemyNormal.h"
 
+#include "engine/resources/AssetField.h"
 #include "game/level/Level.h"
 #include "game/player/Player.h"
 

@@ -4,6 +4,7 @@
 #include "game/player/Player.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/resources/AssetField.h"
 #include "game/enemies/Enemy.h"
 #include "game/level/Level.h"
 #include "game/ragdoll/ManPart.h"
