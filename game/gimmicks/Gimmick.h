@@ -29,6 +29,7 @@ public:
     /// Listeners of a touch, in the order authored (may be empty).
     engine::Signal<const GimmickEventArgs&> onHit;
 
+    /// Authored fields: the onHit listeners.
     void Reflect(engine::FieldList& f) override;
     /// Tells every onHit listener of the touch; without listeners nothing happens.
     void OnHitMan(ManControl& attacker, const engine::Vec3& velocity) override;

@@ -37,6 +37,7 @@ public:
     /// Most plays accepted in the component's life.
     int maxPlayCalls = 1;
 
+    /// Authored fields and the handlers bindings may call.
     void Reflect(engine::FieldList& f) override;
     /// Plays unless manual.
     void OnEnable() override;
