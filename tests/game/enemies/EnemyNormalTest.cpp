@@ -194,7 +194,7 @@ TEST_F(EnemyNormalTest, FriendlyHitsTradeBySpeedShareAndBodiesAtRestTradeNothing
     auto* e = dynamic_cast<EnemyNormal*>(Spawned().at(0));
     ASSERT_NE(e, nullptr);
     game::ManPart& hips = *e->GetGameObject()->GetComponent<game::Man>()->Parts().Hips();
-    engine::GameObject* other = scene.CreateGameObject("Other", levelObject->GetTransform());
+    engine::GameObject* other = scene.CreateGameObject("Other");  // outlives the level rebuilt below
     auto* stub = other->AddComponent<MovingStub>();
     stub->SetId(7);
     auto* otherCollider = other->AddComponent<engine::SphereCollider>();

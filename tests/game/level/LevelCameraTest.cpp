@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 using engine::Vec3;
 using game::Level;
@@ -135,6 +136,7 @@ struct ShakeRequest {
     float size;
     bool replaces;
 };
+void PrintTo(const ShakeRequest& r, std::ostream* os) { *os << r.size << (r.replaces ? " replaces" : " is dropped"); }
 
 class CameraShake : public LevelCamera, public ::testing::WithParamInterface<ShakeRequest> {};
 

@@ -9,6 +9,8 @@
 #include "game/ragdoll/Man.h"
 #include "game/ragdoll/ManPart.h"
 
+#include <ostream>
+
 using game::Level;
 using namespace level_test;
 
@@ -115,6 +117,8 @@ struct OutcomeCase {
     bool playerDies;
     Level::StateType expected;
 };
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelOutcome : public LevelTest, public ::testing::WithParamInterface<OutcomeCase> {};
 
