@@ -4,6 +4,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/TrailRenderer.h"
 #include "game/enemies/EnemyNormal.h"
 #include "game/gimmicks/ObjectMover.h"
 #include "game/ragdoll/Ground.h"
@@ -29,6 +30,21 @@ public:
     float AttackFactor() const override { return 1; }
     Motion PrevMotion() const override { return motion; }
     Motion motion = Motion::None;
+};
+
+// A controller without a body that notes what it was asked to do.
+class RecordingControl final : public game::ManControl {
+    ZB_COMPONENT(RecordingControl)
+public:
+    void ManualFixedUpdate(float, Motion motion, const Vec3& look, float powerFactor) override {
+        motions.push_back(motion);
+        powers.push_back(powerFactor);
+        lastLook = look;
+        SetPrevMotion(motion);
+    }
+    std::vector<Motion> motions;
+    std::vector<float> powers;
+    Vec3 lastLook{0, 0, 0};
 };
 
 }  // namespace
@@ -267,5 +283,45 @@ TEST_F(EnemyNormalTest, MovingGroundCarriesTheBodyAlong) {
         engine::DestroyImmediate(levelObject);
         levelObject = scene.CreateGameObject("Level");
         level = levelObject->AddComponent<game::Level>();
+    }
+}
+
+TEST_F(EnemyNormalTest, ChargePowerRampsInOverTheDelayAndTrailsShowOnlyWhileSprinting) {
+    engine::ComponentRegistry::Register<RecordingControl>();
+    UseSettings(R"({"cameraSettings": {"version": 14}})");
+    StartWithStubPlayer();
+    for (float delay : {0.005f, 0.05f}) {
+        SCOPED_TRACE(delay);
+        engine::GameObject* g = scene.CreateGameObject("Recorded", levelObject->GetTransform());
+        g->GetTransform()->SetPosition({0, 0, 5});
+        auto* control = g->AddComponent<RecordingControl>();
+        control->SetIsDetectingGround(true);
+        control->SetPosition({0, 0, 5});
+        auto* trail = scene.CreateGameObject("Trail", g->GetTransform())->AddComponent<engine::TrailRenderer>();
+        trail->emitting = false;
+        auto* e = g->AddComponent<EnemyNormal>();
+        e->control = control;
+        e->trails = {trail};
+        e->targetedTimeThreshold = 0;
+        e->tackleStartPowerDelay = delay;
+        e->ManualStart(*level, 1, false, false, false, 14, nullptr);
+
+        e->ManualFixedUpdate(dt, level->GetPlayer());  // targeted at once: charges
+        ASSERT_EQ(control->motions.back(), Motion::Sprint);
+        EXPECT_TRUE(trail->emitting);
+        for (int i = 0; i < 5; ++i) e->ManualFixedUpdate(dt, level->GetPlayer());
+        if (delay <= 0.01f) {
+            for (float p : control->powers) EXPECT_EQ(p, 1);
+        } else {
+            EXPECT_NEAR(control->powers[0], dt / delay, 1e-5);
+            EXPECT_NEAR(control->powers[5], 6 * dt / delay, 1e-5);
+        }
+        EXPECT_EQ(control->lastLook, *e->TargetPosition());
+        // A long hit: limp, the charge is off and so are the trails.
+        e->OnDamage({0, 0, 70});
+        e->ManualFixedUpdate(dt, level->GetPlayer());
+        EXPECT_EQ(control->motions.back(), Motion::None);
+        EXPECT_FALSE(trail->emitting);
+        engine::DestroyImmediate(g);
     }
 }
