@@ -241,3 +241,23 @@ TEST_F(LevelTest, SeveredLimbIsRegisteredSteppedAndStaysInTheLevel) {
     StepPhysics(30);
     EXPECT_TRUE(engine::math::IsFinite(piece->GetTransform()->Position()));
 }
+
+TEST_F(LevelTest, RunningLevelKeepsEveryBodyFinite) {
+    // The player presses once and stands; four enemies charge him again and again for 10 s.
+    UseSettings(R"({"cameraSettings": {"version": 24, "positionSmoothing": 5, "rotationSmoothing": 5}})");
+    AddPlayerSpawner({0, 0, 0});
+    for (int i = 0; i < 4; ++i) AddEnemySpawner("Enemy", {4.0f * (i - 1.5f), 0, 5});
+    auto t = engine::Resources::Load<engine::Template>("Players/LevelPlayer");
+    ASSERT_TRUE(t);
+    engine::LogCapture log;
+    Start(t.get());
+    for (int i = 0; i < 1200; ++i) {
+        level->ManualFixedUpdate(dt, i == 1, {0.5f, 0.5f}, 100, nullptr);
+        StepPhysics();
+        if (i % 2 == 0) level->ManualUpdate(2 * dt, nullptr, nullptr);
+    }
+    for (game::Enemy* e : Spawned()) EXPECT_TRUE(engine::math::IsFinite(e->Position()));
+    EXPECT_TRUE(engine::math::IsFinite(level->GetPlayer()->Position()));
+    EXPECT_TRUE(engine::math::IsFinite(camera->GetTransform()->Position()));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
