@@ -208,6 +208,8 @@ private:
     void ApplyCameraVibration(float deltaTime);
     // Filtered player position (p) and it raised to height 0 (p0).
     void FilterPlayerPosition(engine::Vec3& p, engine::Vec3& p0);
+    // The horizontal heading of the unshaken camera, for a player without a heading.
+    engine::Quat CurrentHeading() const;
 
     StateType state = StateType::None;
     engine::Ref<Player> player;
@@ -221,6 +223,8 @@ private:
     LowPassFilter3 playerPositionFilter;
     std::optional<CameraVibrationState> cameraVibrationState;
     CameraState14 cameraState14;
+    // The filtered player position (raised to 0) that cameraState14 was placed against.
+    engine::Vec3 cameraAnchor14{0, 0, 0};
 };
 
 }  // namespace game
