@@ -205,3 +205,24 @@ TEST_F(PlayerTest, ThrustRampNeedsGroundedRunning) {
     PlayerStep(false, {0.5f, 0.5f});
     EXPECT_EQ(player->ThrustCount(), 0);
 }
+
+// The whole road on real bodies: the player runs into a standing enemy, the physics tells the
+// tackle trigger's contact, and the next step settles it into a push along the player's run.
+TEST_F(PlayerTest, TackleOfARealRun) {
+    AddGround();
+    auto* enemy = AddEnemyBody({0, 0, 3});
+    ASSERT_TRUE(enemy);
+    ASSERT_TRUE(AddPlayer(Settings(kShakes)));
+    player->knockBackPowerFactor = 1;
+    auto* enemyControl = enemy->control.Get();
+    for (int i = 0; i < 480 && enemy->damages.empty(); ++i) {
+        enemyControl->ManualFixedUpdate(dt, game::ManControl::Motion::Idle, player->Position(), 1);
+        PlayerStep(true, {0.5f, 0.5f});
+    }
+    ASSERT_FALSE(enemy->damages.empty()) << "no contact within 4 s";
+    const Vec3 d = enemy->damages[0];
+    EXPECT_TRUE(math::IsFinite(d));
+    EXPECT_GT(d.z, 0.5f);  // along the run, which hit a body at rest
+    EXPECT_GE(d.y, 0.0f);
+    EXPECT_EQ(player->DamageMotionCountDown(), 0);  // an idle enemy deals nothing
+}
