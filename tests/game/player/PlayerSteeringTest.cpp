@@ -170,6 +170,32 @@ TEST_F(PlayerTest, AimAssist21MeasuresTheAngleFromTheCamera) {
     EXPECT_FLOAT_EQ(player->AimAssistCooldown(), 0.5f);
 }
 
+// Generation 21 holds a target (handed over by a finished quick turn) while it stays within
+// 1.5 times the reach and twice the angle; outside, for Timeout seconds more, then it cools down.
+TEST_F(PlayerTest, AimAssist21HoldsWithinItsZoneThenTimesOut) {
+    auto* e = AddEnemy({5, 0, 0.5f});
+    ASSERT_TRUE(AddPlayer(Settings(R"({"version": 21,
+        "aimAssist": {"enable": true, "maxAngle": 30, "maxDistance": 10, "assistThreshold": 2,
+                      "timeout": 0.25, "cooldown": 0.5},
+        "quickTurn": {"trigger": 1, "pointerMoveThreshold": 10}})")));
+    AddCamera({0, 2, -6});
+    const float step = 0.125f;
+    player->CalcForward(step, true, {0.2f, 0}, 100, enemies, camera);  // a swipe to the right
+    ASSERT_EQ(player->QuickTurnTarget(), e);
+    player->CheckQuickTurnTarget(21, 30, true, math::HorizontalDirection(e->Position() - player->Position()));
+    ASSERT_EQ(player->QuickTurnTarget(), nullptr);
+    ASSERT_EQ(player->LastAimAssistTarget(), e);  // finished with the finger down: handed over
+
+    player->CalcForward(step, true, {0, 0}, 100, enemies, camera);
+    EXPECT_EQ(player->LastAimAssistTarget(), e);
+    e->GetTransform()->SetPosition({0, 0, 20});  // beyond 1.5 times the reach
+    for (bool held : {true, true, false}) {
+        player->CalcForward(step, true, {0, 0}, 100, enemies, camera);
+        EXPECT_EQ(player->LastAimAssistTarget(), held ? e : nullptr);
+    }
+    EXPECT_FLOAT_EQ(player->AimAssistCooldown(), 0.5f);
+}
+
 // Generation 24 holds its target at any distance until a large drag; then no target is taken
 // until the cool-down has run out without another large drag.
 TEST_F(PlayerTest, AimAssist24HoldsUntilALargeDragThenCoolsDown) {
