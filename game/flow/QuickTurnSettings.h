@@ -18,6 +18,9 @@ public:
     float PositionSmoothing() const { return positionSmoothing; }
     /// Camera rotation smoothing during a quick turn.
     float RotationSmoothing() const { return rotationSmoothing; }
+    /// Degrees between the body heading and the target within which a turn is complete, when
+    /// aim assistance's angle is 0 (otherwise half of that angle is).
+    float CompletionAngle() const { return completionAngle; }
 
     /// Authored fields, in declaration order.
     template <class F>
@@ -26,6 +29,7 @@ public:
         f("pointerMoveThreshold", pointerMoveThreshold);
         f("positionSmoothing", positionSmoothing);
         f("rotationSmoothing", rotationSmoothing);
+        f("completionAngle", completionAngle);
     }
 
 private:
@@ -33,6 +37,8 @@ private:
     float pointerMoveThreshold = 0.0f;
     float positionSmoothing = 0.0f;
     float rotationSmoothing = 0.0f;
+    // Without it a turn with aim assistance off (angle 0) would never end.
+    float completionAngle = 15.0f;
 };
 
 }  // namespace game

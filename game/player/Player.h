@@ -125,6 +125,22 @@ public:
     bool ControlByForward() const { return cameraSettings.Version() >= 14; }
     /// The owning level, or null before the start.
     Level* GetLevel() const;
+    /// Enemy of the running quick turn, or null.
+    Enemy* QuickTurnTarget() const;
+    /// The enemy aim assistance holds, or null.
+    Enemy* LastAimAssistTarget() const;
+    /// Seconds left before aim assistance may search a new target.
+    float AimAssistCooldown() const { return aimAssistCooldown; }
+    /// Seconds left of the stunned spell.
+    float DamageMotionCountDown() const { return damageMotionCountDown; }
+    /// Seconds left of damage immunity.
+    float DamageIgnoreCountDown() const { return damageIgnoreCountDown; }
+    /// Seconds of continuous grounded running (the thrust ramp).
+    float ThrustCount() const { return thrustCount; }
+    /// Seconds without ground under the body.
+    float FallDetectCount() const { return fallDetectCount; }
+    /// Movement of the current press summed since it began (normalized screen units).
+    const engine::Vec2& PointerDeltaSum() const { return pointerDeltaSum; }
 
     // --- Level calls -------------------------------------------------------------------------
 
@@ -147,6 +163,9 @@ public:
     void ApplySkin(const std::vector<SkinData>& skins);
     /// Settles the recorded enemy contacts into damage for both sides.
     void UpdateAttack();
+    /// The damage a contact deals to the other side: the hitter's velocity (vertical part made
+    /// positive) times its share of both speeds times factor; zero when neither moves.
+    static engine::Vec3 TackleDamage(const engine::Vec3& hitterVelocity, float otherSpeed, float factor);
     /// The forward push of grounded running, ramping up over 2 s.
     void UpdateThrust(float deltaTime, ManControl::Motion motion);
     /// Trails on when the motion turns into Sprint, off when it leaves it.
@@ -168,7 +187,7 @@ public:
     /// The new heading (generation 14 and above).
     engine::Vec3 CalcForward(float deltaTime, bool pointerDown, const engine::Vec2& pointerDelta,
                              float pointerSensitivityX, Enemies& enemies, engine::Camera* mainCamera);
-    /// Starts a quick turn on a release when the trigger is PointerRelease.
+    /// Starts a quick turn on a release when the trigger is PointerRelease (generation 16 on).
     void UpdateQuickTurnTarget(bool pointerDown, bool prevPointerDown, Enemies& enemies);
     /// Aim target of generation 16: the enemy within reach most in front.
     Enemy* FindAimAssistTarget16(const AimAssistSettings& settings, Enemies& enemies, float deltaX,
@@ -188,7 +207,8 @@ public:
     /// Quick-turn target of a swipe: the nearest alive enemy on the swipe's side.
     Enemy* FindQuickTurnTarget(const QuickTurnSettings& settings, Enemies& enemies, float deltaX,
                                const engine::Vec3& currentForward);
-    /// Ends a quick turn that is complete or whose target died.
+    /// Ends a quick turn that is complete or whose target died; complete within half of maxAngle,
+    /// or within the quick turn's own completion angle when maxAngle is 0.
     void CheckQuickTurnTarget(std::int32_t cameraVersion, float maxAngle, bool pointerDown,
                               const engine::Vec3& currentForward);
     /// The alive enemy most in front, whatever its distance; null when none is alive.
@@ -197,6 +217,15 @@ public:
     void UpdateTarget(float deltaTime, Enemies& enemies, TargetCursor* targetCursor);
 
 private:
+    // The body heading the steering of this generation follows (horizontal).
+    engine::Vec3 CurrentBodyHeading() const;
+    // Horizontal direction from the player to a point.
+    engine::Vec3 DirectionTo(const engine::Vec3& position) const;
+    // How far an enemy appears beside the player as seen from the camera, degrees.
+    float CameraAngle(const Enemy& enemy, engine::Camera* mainCamera) const;
+    // The look point of generation 13 and older.
+    engine::Vec3 CalcLookPoint13(float pointerSensitivityX);
+
     // Life and combat.
     bool isDead = false;
     engine::Ref<Level> level;
