@@ -7,6 +7,7 @@
 #include "engine/core/DrivenList.h"
 #include "engine/core/Reflection.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderTypes.h"
 #include "game/enemies/EnemyNormal.h"
 #include "game/flow/CameraSettings.h"
 #include "game/level/Level.h"
@@ -42,6 +43,7 @@ class PlayerTest : public ragdoll_test::RagdollTest {
 protected:
     void SetUp() override {
         RagdollTest::SetUp();
+        engine::RegisterRenderTypes();  // the enemy template's trail
         engine::ComponentRegistry::Register<game::Player>();
         engine::ComponentRegistry::Register<game::EnemyNormal>();
         engine::ComponentRegistry::Register<RecordingEnemy>();
