@@ -6,9 +6,24 @@
 
 #include <algorithm>
 #include <exception>
+#include <type_traits>
 
 using engine::JsonText;
 using game::UserData;
+
+namespace {
+// Records are written through the JSON type their to_json takes: JsonText's ordered one where it
+// has a separate one for writing, else its only one.
+template <class J, class = void>
+struct WriteJsonOf {
+    using type = typename J::Json;
+};
+template <class J>
+struct WriteJsonOf<J, std::void_t<typename J::OrderedJson>> {
+    using type = typename J::OrderedJson;
+};
+using WriteJson = WriteJsonOf<JsonText>::type;
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietEngine();
@@ -27,11 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
         return 0;  // the hub's LoadUserData keeps the text aside and starts fresh
     }
-    const JsonText::Json written = record;
     std::string dumped;
-    fuzz::Require(JsonText::Dump(written, dumped, error), "a decoded record serialises");
-    const UserData reread = JsonText::Json::parse(dumped).get<UserData>();
-    fuzz::Require(JsonText::Json(reread) == written, "a serialised record decodes to the same record");
+    fuzz::Require(JsonText::Dump(WriteJson(record), dumped, error), "a decoded record serialises");
+    JsonText::Json reparsed;
+    fuzz::Require(JsonText::Parse(dumped, reparsed, error), "a serialised record parses");
+    std::string again;
+    fuzz::Require(JsonText::Dump(WriteJson(reparsed.get<UserData>()), again, error) && again == dumped,
+                  "a serialised record decodes to the same record");
 
     // Operations on what was loaded, with ids taken from the record itself.
     std::vector<std::int32_t> ids;
