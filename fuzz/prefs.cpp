@@ -61,8 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (layout & 1) WriteFile(path, mainBytes);
     if (layout & 2) WriteFile(path + ".bak", backupBytes);
 
-    engine::PreferenceStore store(path);
-    store.SetSyncToDisk(false);
     // The keys that can be present: whatever looks like one in either file, and ours.
     std::vector<std::string> keys{"fuzz.written"};
     for (const std::string* text : {&mainBytes, &backupBytes}) {
@@ -71,16 +69,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (engine::JsonText::Parse(*text, json, error) && json.is_object())
             for (const auto& item : json.items()) keys.push_back(item.key());
     }
-    if (layout & 4) store.DeleteKey(keys.back());
-    if (layout & 8) store.SetString("fuzz.written", mainBytes.substr(0, 32));  // may be refused: bad UTF-8
-    if (!store.Flush()) return 0;
-    const auto held = Contents(store, keys);
-
-    engine::PreferenceStore reread(path);
-    fuzz::Require(Contents(reread, keys) == held, "a flushed store reads back what it held");
-    if (layout & 16) {
+    // One store at a time: each ends (and lets go of the folder) before the next one writes, as
+    // one running game after another would.
+    std::map<std::string, std::string> held;
+    {
+        engine::PreferenceStore store(path);
+        store.SetSyncToDisk(false);
+        if (layout & 4) store.DeleteKey(keys.back());
+        if (layout & 8) store.SetString("fuzz.written", mainBytes.substr(0, 32));  // may be refused: bad UTF-8
+        if (!store.Flush()) return 0;
+        held = Contents(store, keys);
+    }
+    {
+        engine::PreferenceStore reread(path);
+        reread.SetSyncToDisk(false);
+        fuzz::Require(Contents(reread, keys) == held, "a flushed store reads back what it held");
         // A second flush turns the first file into the backup; both stay readable.
-        fuzz::Require(reread.Flush(), "a store that read its own file flushes again");
+        if (layout & 16) fuzz::Require(reread.Flush(), "a store that read its own file flushes again");
+    }
+    if (layout & 16) {
         engine::PreferenceStore third(path);
         fuzz::Require(Contents(third, keys) == held, "the second flush keeps the content");
     }
