@@ -10,18 +10,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-// A RIFF chunk size of 0xfffffff7 or 0xfffffff8 wraps the reader's 32-bit step to 0 and it loops
-// for ever: a known fault with its own fix and test on the way. Such inputs are left out until
-// it lands, so that the run looks for other faults; drop this filter then.
-static bool HasWrappingChunkSize(const std::uint8_t* data, std::size_t size) {
-    for (std::size_t i = 0; i + 4 <= size; ++i)
-        if ((data[i] == 0xf7 || data[i] == 0xf8) && data[i + 1] == 0xff && data[i + 2] == 0xff && data[i + 3] == 0xff)
-            return true;
-    return false;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 65536 || HasWrappingChunkSize(data, size)) return 0;
+    if (size > 65536) return 0;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     float length = -1;
     int channels = -1, frequency = -1;
