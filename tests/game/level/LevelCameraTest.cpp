@@ -1,5 +1,5 @@
 // The level camera of every generation, its shake, and the attenuation of positional sound. The
-// player is a stand-in whose position and heading the test sets.
+// player is the real Player on a stand-in controller whose position and heading the test sets.
 #include "game/level/LevelFixture.h"
 
 #include "engine/core/Random.h"
@@ -100,12 +100,22 @@ TEST_F(LevelCamera, StepDrivesTheNewerCameraWithQuickTurnOrPlainSmoothing) {
 }
 
 TEST_F(LevelCamera, Generation13StandsStillWithoutTargetBeforeTheClear) {
+    // The player picks its automatic target in its own rendered frame: until the first one it has
+    // none, the level is not cleared, and the camera stays put however the player moves.
     AddEnemySpawner("Stub", {0, 0, 5});
     StubControl* c = StartCamera(13, 0, 0);
     const Vec3 start = CameraPosition();
     c->SetPosition({3, 0, 3});
-    for (int i = 0; i < 30; ++i) level->ManualUpdate(1.0f / 60, nullptr, nullptr);
+    ASSERT_EQ(level->GetPlayer()->TargetEnemy(), nullptr);
+    for (int i = 0; i < 30; ++i) level->UpdateCamera(1.0f / 60);
     ExpectNear(CameraPosition(), start);
+    ASSERT_EQ(level->State(), Level::StateType::None);
+
+    // From the first frame the enemy is the target: the camera swings behind the player, facing it.
+    for (int i = 0; i < 120; ++i) level->ManualUpdate(1.0f / 60, nullptr, nullptr);
+    ASSERT_EQ(level->GetPlayer()->TargetEnemy(), Spawned().at(0));
+    const Vec3 toTarget = math::Normalized({-3, 0, 2});
+    ExpectNear(CameraPosition(), Vec3{3, 2, 3} - 3.0f * toTarget, 1e-3f);
 }
 
 TEST_F(LevelCamera, Generation13FollowsTheClearHeadingAndIgnoresAHeadingOfNoLength) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/DrivenList.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTypes.h"
 #include "game/enemies/EnemyNormal.h"
@@ -13,6 +14,7 @@
 #include "game/level/Level.h"
 #include "game/player/Player.h"
 
+#include <memory>
 #include <vector>
 
 namespace player_test {
@@ -81,17 +83,25 @@ protected:
         return e;
     }
 
-    /// A standard enemy on the Enemies/Enemy ragdoll at a position, facing -z (towards the origin).
+    /// The Enemies/Enemy template at a position, facing -z (towards the origin), started as the
+    /// level starts it. Its own standard enemy, with every authored value, is cloned as a
+    /// RecordingEnemy: a second enemy added beside it would never be the one the contacts find.
     RecordingEnemy* AddEnemyBody(const engine::Vec3& position) {
         auto t = engine::Resources::Load<engine::Template>("Enemies/Enemy");
         EXPECT_TRUE(t);
         if (!t) return nullptr;
+        engine::ComponentRegistry::Register(game::EnemyNormal::StaticTypeName,
+                                            [] { return std::make_unique<RecordingEnemy>(); });
         engine::GameObject* go =
             engine::Instantiate(*t, position, engine::math::AngleAxis(180, engine::math::Up), level->GetTransform());
-        auto* e = go->AddComponent<RecordingEnemy>();
-        e->control = go->GetComponent<game::ManControl0>();
-        e->control->ManualStart(e, true);
-        e->SetId(++enemyCount);
+        engine::ComponentRegistry::Register<game::EnemyNormal>();
+        std::vector<game::Enemy*> found;
+        go->GetComponents(found);
+        EXPECT_EQ(found.size(), 1u) << "the template holds one enemy";
+        auto* e = go->GetComponent<RecordingEnemy>();
+        EXPECT_TRUE(e && e->control) << "the template's enemy drives its own ragdoll";
+        if (!e || !e->control) return nullptr;
+        e->ManualStart(*levelComponent, ++enemyCount, false, false, true, 24, nullptr);
         enemies.Add(e);
         return e;
     }
