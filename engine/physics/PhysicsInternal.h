@@ -165,6 +165,9 @@ struct WorldImpl {
     std::vector<std::unique_ptr<JointRec>> joints;
     int nextSeq = 1;
     bool structureDirty = true;
+    // Something a Sync must see changed: set wherever a body, collider or joint is marked, so that
+    // the many Syncs of queries and accessors between steps cost nothing.
+    bool syncNeeded = true;
     long steps = 0;
 
     std::vector<PairState> pairs;      // touching pairs, sorted by key

@@ -226,6 +226,7 @@ void DropConstraint(WorldImpl& w, JointRec* j) {
     }
     j->own = j->connected = nullptr;
     j->dirty = true;
+    w.syncNeeded = true;
 }
 
 void DetachBody(WorldImpl& w, BodyRec* b) {
@@ -241,12 +242,14 @@ void DetachBody(WorldImpl& w, BodyRec* b) {
         b->inWorld = false;
     }
     b->dirty = true;
+    w.syncNeeded = true;
 }
 
 void RemoveOwnObject(WorldImpl& w, ColliderRec* c) {
     if (c->object && c->inWorld) w.world->removeCollisionObject(c->object.get());
     c->object.reset();
     c->inWorld = false;
+    w.syncNeeded = true;
 }
 
 void Unattach(WorldImpl& w, ColliderRec* c) {
@@ -284,6 +287,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.world_ = this;
     w.bodies.push_back(std::move(rec));
     w.structureDirty = true;
+    w.syncNeeded = true;
     for (auto& j : w.joints)
         if (!j->constraint) j->dirty = true;  // may have waited for this body
 }
@@ -312,6 +316,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     rb.world_ = nullptr;
     w.bodies.erase(std::find_if(w.bodies.begin(), w.bodies.end(), [&](auto& p) { return p.get() == b; }));
     w.structureDirty = true;
+    w.syncNeeded = true;
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& rb) {
@@ -331,6 +336,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.world_ = this;
     w.colliders.push_back(std::move(rec));
     w.structureDirty = true;
+    w.syncNeeded = true;
 }
 
 void EndPairsOf(WorldImpl& w, ColliderRec* rec);  // PhysicsContacts.cpp
@@ -361,6 +367,7 @@ void PhysicsWorld::ColliderChanged(Collider& c) {
     rec->built = false;
     rec->broken = false;
     w.structureDirty = true;
+    w.syncNeeded = true;
 }
 
 void PhysicsWorld::AddJoint(CharacterJoint& j) {
@@ -373,6 +380,7 @@ void PhysicsWorld::AddJoint(CharacterJoint& j) {
     j.rec_ = rec.get();
     j.world_ = this;
     w.joints.push_back(std::move(rec));
+    w.syncNeeded = true;
 }
 
 void PhysicsWorld::RemoveJoint(CharacterJoint& j) {
@@ -715,6 +723,9 @@ void RebuildJoint(WorldImpl& w, JointRec* j) {
 
 void PhysicsWorld::Sync() {
     WorldImpl& w = *impl_;
+    if (!w.syncNeeded) return;
+    // Cleared first: whatever this pass marks again gets another pass, as every call did before.
+    w.syncNeeded = false;
     if (w.structureDirty) {
         w.structureDirty = false;
         for (auto& up : w.colliders) {
