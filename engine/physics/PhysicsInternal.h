@@ -206,8 +206,16 @@ ColliderRec* ColliderOfPart(const btCollisionObject* object, int index);
 bool LayersCollide(const WorldImpl& w, int a, int b);
 /// Whether two colliders may touch (matrix, ignored pairs, same body, joined bodies).
 bool ShouldCollide(const WorldImpl& w, const ColliderRec* a, const ColliderRec* b);
-/// Whether a query with this mask and trigger choice reports the collider.
-bool QueryAccepts(const ColliderRec* c, unsigned layerMask, bool hitTriggers);
+/// What a query reports: layers, triggers, and the hierarchy it leaves out (null: none).
+struct QuerySpec {
+    unsigned mask = 0;
+    bool triggers = false;
+    const Transform* ignoreRoot = nullptr;
+};
+/// Whether transform t is root or lies below it.
+bool IsAtOrBelow(const Transform* t, const Transform* root);
+/// Whether a query reports the collider.
+bool QueryAccepts(const ColliderRec* c, const QuerySpec& q);
 
 }  // namespace physics_detail
 }  // namespace engine
