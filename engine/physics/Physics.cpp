@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/Scene.h"
@@ -16,6 +17,9 @@ void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     drop(a, &b);
     drop(b, &a);
     if (ignore && &a != &b) a.ignored_.emplace_back(&b);
+    // Their broadphase pairs are filtered again before the next step.
+    if (a.rec_) a.rec_->refilter = true;
+    if (b.rec_) b.rec_->refilter = true;
 }
 
 bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) {

@@ -71,17 +71,35 @@ private:
 
 namespace {
 
-/// Structural filter only (same body); layers and ignored pairs are applied per contact, so
-/// that changing them takes effect at the next step even for pairs that already overlap.
+/// The colliders of one Bullet object: a body's solid parts, or a static's or trigger's one.
+std::span<ColliderRec* const> CollidersOf(const ObjectRec& r) {
+    if (r.kind == ObjectRec::Kind::Body) return r.body->children;
+    return {&r.single, r.single ? 1u : 0u};
+}
+
+/// Pairs of objects none of whose collider pairs can make a used contact never reach the
+/// narrowphase. The rules are read when a pair is first found; the world finds the pairs of an
+/// object again when its layer, its ignored pairs or the matrix change. Contacts are still checked
+/// one by one before the solver, so a pair found before a change never acts on stale rules.
 struct OverlapFilter final : btOverlapFilterCallback {
+    explicit OverlapFilter(const WorldImpl& w) : w_(w) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
             return false;
         auto* r0 = static_cast<ObjectRec*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
         auto* r1 = static_cast<ObjectRec*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-        if (r0 && r1 && r0->body && r0->body == r1->body) return false;
-        return true;
+        if (!r0 || !r1) return true;
+        if (r0->body && r0->body == r1->body) return false;
+        std::span<ColliderRec* const> a = CollidersOf(*r0), b = CollidersOf(*r1);
+        if (a.empty() || b.empty()) return true;
+        for (const ColliderRec* ca : a)
+            for (const ColliderRec* cb : b)
+                if (PairMayBeUsed(w_, ca, cb)) return true;
+        return false;
     }
+
+private:
+    const WorldImpl& w_;
 };
 
 bool Contains(const std::vector<BodyRec*>& v, const BodyRec* b) { return std::find(v.begin(), v.end(), b) != v.end(); }
@@ -90,6 +108,16 @@ bool Ignored(const Collider* a, const Collider* b) {
     for (const Ref<Collider>& r : a->IgnoredColliders())
         if (r.Get() == b) return true;
     return false;
+}
+
+// The outermost object above a body (or the body's own) that holds a rigid body in the world.
+const Transform* BodyTreeRoot(const BodyRec* b) {
+    const Transform* root = b->rb->GetTransform();
+    for (const Transform* t = root->Parent(); t; t = t->Parent()) {
+        const Rigidbody* rb = t->GetGameObject()->GetComponent<Rigidbody>();
+        if (rb && rb->Rec()) root = t;
+    }
+    return root;
 }
 
 }  // namespace
@@ -119,6 +147,14 @@ bool ShouldCollide(const WorldImpl& w, const ColliderRec* a, const ColliderRec* 
     return true;
 }
 
+bool PairMayBeUsed(const WorldImpl& w, const ColliderRec* a, const ColliderRec* b) {
+    if (!LayersCollide(w, a->collider->GetGameObject()->Layer(), b->collider->GetGameObject()->Layer())) return false;
+    if (Ignored(a->collider, b->collider) || Ignored(b->collider, a->collider)) return false;
+    // A trigger riding on a body is for other bodies than those of its own tree.
+    if ((a->trigger || b->trigger) && a->body && b->body && BodyTreeRoot(a->body) == BodyTreeRoot(b->body)) return false;
+    return true;
+}
+
 }  // namespace physics_detail
 
 // --- The world of a scene ---------------------------------------------------------------------
@@ -138,7 +174,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), impl_(std::make_uniqu
     w.broadphase = std::make_unique<btDbvtBroadphase>();
     w.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     w.world = std::make_unique<DynamicsWorld>(w, w.dispatcher.get(), w.broadphase.get(), w.solver.get(), w.config.get());
-    w.filter = std::make_unique<OverlapFilter>();
+    w.filter = std::make_unique<OverlapFilter>(w);
     w.world->getPairCache()->setOverlapFilterCallback(w.filter.get());
     w.world->getSolverInfo().m_numIterations = 10;
     w.world->setGravity(btVector3(0, 0, 0));  // applied per body, so that useGravity holds while asleep
@@ -188,6 +224,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         return;
     }
     auto& m = impl_->ignoreMatrix;
+    if (GetIgnoreLayerCollision(a, b) != ignore) impl_->refilterAll = true;
     if (ignore) {
         m[size_t(a)] |= 1u << unsigned(b);
         m[size_t(b)] |= 1u << unsigned(a);
@@ -529,6 +566,7 @@ void AddOwnObject(WorldImpl& w, ColliderRec* c) {
     o->setInterpolationWorldTransform(o->getWorldTransform());
     w.world->addCollisionObject(o, group, mask);
     c->inWorld = true;
+    c->filteredLayer = c->collider->GetGameObject()->Layer();
 }
 
 void ApplySleep(BodyRec* b) {
@@ -584,6 +622,7 @@ void RebuildBody(WorldImpl& w, BodyRec* b) {
             continue;
         }
         (c->trigger ? b->triggers : b->children).push_back(c);
+        c->filteredLayer = c->collider->GetGameObject()->Layer();
     }
     const Transform* t = rb.GetTransform();
     Vec3 objPos = t->Position();
@@ -775,6 +814,24 @@ bool Finite(const btTransform& t) {
 
 bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 
+// Objects whose pair rules changed (a collider's layer or ignored pairs, the matrix) find their
+// pairs again: their broadphase proxy is made anew, which keeps the world's object order.
+void Refilter(WorldImpl& w) {
+    const bool all = w.refilterAll;
+    w.refilterAll = false;
+    for (auto& up : w.colliders) {
+        ColliderRec* c = up.get();
+        const int layer = c->collider->GetGameObject()->Layer();
+        if (!all && !c->refilter && layer == c->filteredLayer) continue;
+        c->refilter = false;
+        c->filteredLayer = layer;
+        btCollisionObject* o = nullptr;
+        if (c->object && c->inWorld) o = c->object.get();
+        else if (c->body && c->body->inWorld && c->childIndex >= 0) o = c->body->body.get();
+        if (o && o->getBroadphaseHandle()) w.world->refreshBroadphaseProxy(o);
+    }
+}
+
 void BeforeStep(WorldImpl& w, float dt) {
     btVector3 g = ToBt(w.gravity);
     for (auto& up : w.bodies) {
@@ -879,6 +936,7 @@ void PhysicsWorld::Simulate(float dt) {
     }
     w.stepping = true;
     Sync();
+    Refilter(w);
     BeforeStep(w, dt);
     w.world->stepSimulation(btScalar(dt), 0, btScalar(dt));
     ++w.steps;
