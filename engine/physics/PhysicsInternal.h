@@ -106,6 +106,9 @@ struct BodyRec {
     std::vector<ColliderRec*> leftOut;   // colliders of this body whose shape could not be built
     std::vector<BodyRec*> noCollide;     // bodies joined without collision
     btTransform comLocal = btTransform::getIdentity();  // principal frame in the object's frame
+    // The outermost object at or above this body's that holds a body of the world: bodies with the
+    // same one form a body tree (a ragdoll). Worked out again whenever bodies enter or leave.
+    const Transform* treeRoot = nullptr;
     Vec3 lastPos{0, 0, 0};
     Quat lastRot{1, 0, 0, 0};
     bool placed = false;

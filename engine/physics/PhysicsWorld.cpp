@@ -110,16 +110,6 @@ bool Ignored(const Collider* a, const Collider* b) {
     return false;
 }
 
-// The outermost object above a body (or the body's own) that holds a rigid body in the world.
-const Transform* BodyTreeRoot(const BodyRec* b) {
-    const Transform* root = b->rb->GetTransform();
-    for (const Transform* t = root->Parent(); t; t = t->Parent()) {
-        const Rigidbody* rb = t->GetGameObject()->GetComponent<Rigidbody>();
-        if (rb && rb->Rec()) root = t;
-    }
-    return root;
-}
-
 }  // namespace
 
 ColliderRec* ColliderOfPart(const btCollisionObject* object, int index) {
@@ -148,10 +138,14 @@ bool ShouldCollide(const WorldImpl& w, const ColliderRec* a, const ColliderRec* 
 }
 
 bool PairMayBeUsed(const WorldImpl& w, const ColliderRec* a, const ColliderRec* b) {
-    if (!LayersCollide(w, a->collider->GetGameObject()->Layer(), b->collider->GetGameObject()->Layer())) return false;
-    if (Ignored(a->collider, b->collider) || Ignored(b->collider, a->collider)) return false;
+    // Asked again for every pair of moving objects each step: the layers as last filtered (kept
+    // current before each step) and the tree roots as worked out at the last change.
+    if (!LayersCollide(w, a->filteredLayer, b->filteredLayer)) return false;
+    const auto& ia = a->collider->IgnoredColliders();
+    const auto& ib = b->collider->IgnoredColliders();
+    if ((!ia.empty() || !ib.empty()) && (Ignored(a->collider, b->collider) || Ignored(b->collider, a->collider))) return false;
     // A trigger riding on a body is for other bodies than those of its own tree.
-    if ((a->trigger || b->trigger) && a->body && b->body && BodyTreeRoot(a->body) == BodyTreeRoot(b->body)) return false;
+    if ((a->trigger || b->trigger) && a->body && b->body && a->body->treeRoot == b->body->treeRoot) return false;
     return true;
 }
 
@@ -564,9 +558,9 @@ void AddOwnObject(WorldImpl& w, ColliderRec* c) {
     }
     if (c->trigger) o->forceActivationState(DISABLE_DEACTIVATION);
     o->setInterpolationWorldTransform(o->getWorldTransform());
+    c->filteredLayer = c->collider->GetGameObject()->Layer();  // the broadphase filter reads it at once
     w.world->addCollisionObject(o, group, mask);
     c->inWorld = true;
-    c->filteredLayer = c->collider->GetGameObject()->Layer();
 }
 
 void ApplySleep(BodyRec* b) {
@@ -760,6 +754,27 @@ void RebuildJoint(WorldImpl& w, JointRec* j) {
 
 }  // namespace
 
+namespace {
+
+// Each body's tree root; a body whose root changed has its pairs filtered again.
+void FindBodyTrees(WorldImpl& w) {
+    for (auto& up : w.bodies) {
+        BodyRec* b = up.get();
+        const Transform* root = b->rb->GetTransform();
+        for (const Transform* t = root->Parent(); t; t = t->Parent()) {
+            const Rigidbody* rb = t->GetGameObject()->GetComponent<Rigidbody>();
+            if (rb && rb->Rec()) root = t;
+        }
+        if (root == b->treeRoot) continue;
+        b->treeRoot = root;
+        if (b->dirty) continue;  // rebuilt next, pairs and all
+        for (ColliderRec* c : b->children) c->refilter = true;
+        for (ColliderRec* c : b->triggers) c->refilter = true;
+    }
+}
+
+}  // namespace
+
 void PhysicsWorld::Sync() {
     WorldImpl& w = *impl_;
     if (!w.syncNeeded) return;
@@ -779,6 +794,7 @@ void PhysicsWorld::Sync() {
                 DetachBody(w, want);
             }
         }
+        FindBodyTrees(w);
     }
     for (auto& b : w.bodies)
         if (b->dirty) RebuildBody(w, b.get());
