@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/Scene.h"
@@ -16,6 +17,9 @@ void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     drop(a, &b);
     drop(b, &a);
     if (ignore && &a != &b) a.ignored_.emplace_back(&b);
+    // Their broadphase pairs are filtered again before the next step.
+    if (a.rec_) a.rec_->refilter = true;
+    if (b.rec_) b.rec_->refilter = true;
 }
 
 bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) {
@@ -32,29 +36,30 @@ PhysicsWorld* Physics::ActiveWorld() {
 }
 
 int Physics::RaycastNonAlloc(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> results, float maxDistance,
-                             unsigned layerMask, QueryTriggerInteraction triggers) {
+                             unsigned layerMask, QueryTriggerInteraction triggers, const Transform* ignoreRoot) {
     PhysicsWorld* w = ActiveWorld();
-    return w ? w->RaycastNonAlloc(origin, direction, results, maxDistance, layerMask, triggers) : 0;
+    return w ? w->RaycastNonAlloc(origin, direction, results, maxDistance, layerMask, triggers, ignoreRoot) : 0;
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& outHit, float maxDistance,
-                      unsigned layerMask, QueryTriggerInteraction triggers) {
+                      unsigned layerMask, QueryTriggerInteraction triggers, const Transform* ignoreRoot) {
     RaycastHit hit[1];
-    if (RaycastNonAlloc(origin, direction, hit, maxDistance, layerMask, triggers) == 0) return false;
+    if (RaycastNonAlloc(origin, direction, hit, maxDistance, layerMask, triggers, ignoreRoot) == 0) return false;
     outHit = hit[0];
     return true;
 }
 
 int Physics::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec3& direction, std::span<RaycastHit> results,
-                                float maxDistance, unsigned layerMask, QueryTriggerInteraction triggers) {
+                                float maxDistance, unsigned layerMask, QueryTriggerInteraction triggers,
+                                const Transform* ignoreRoot) {
     PhysicsWorld* w = ActiveWorld();
-    return w ? w->SphereCastNonAlloc(origin, radius, direction, results, maxDistance, layerMask, triggers) : 0;
+    return w ? w->SphereCastNonAlloc(origin, radius, direction, results, maxDistance, layerMask, triggers, ignoreRoot) : 0;
 }
 
 int Physics::OverlapSphereNonAlloc(const Vec3& center, float radius, std::span<Collider*> results, unsigned layerMask,
-                                   QueryTriggerInteraction triggers) {
+                                   QueryTriggerInteraction triggers, const Transform* ignoreRoot) {
     PhysicsWorld* w = ActiveWorld();
-    return w ? w->OverlapSphereNonAlloc(center, radius, results, layerMask, triggers) : 0;
+    return w ? w->OverlapSphereNonAlloc(center, radius, results, layerMask, triggers, ignoreRoot) : 0;
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -82,6 +83,10 @@ struct ColliderRec {
     // Last world pose of a static collider's object, to notice moves.
     Vec3 lastPos{0, 0, 0};
     Quat lastRot{1, 0, 0, 0};
+    // The layer its broadphase pairs were filtered with, and whether its ignored pairs changed
+    // since: either makes the world find its pairs again before the next step.
+    int filteredLayer = 0;
+    bool refilter = false;
 };
 
 struct JointRec;
@@ -101,6 +106,9 @@ struct BodyRec {
     std::vector<ColliderRec*> leftOut;   // colliders of this body whose shape could not be built
     std::vector<BodyRec*> noCollide;     // bodies joined without collision
     btTransform comLocal = btTransform::getIdentity();  // principal frame in the object's frame
+    // The outermost object at or above this body's that holds a body of the world: bodies with the
+    // same one form a body tree (a ragdoll). Worked out again whenever bodies enter or leave.
+    const Transform* treeRoot = nullptr;
     Vec3 lastPos{0, 0, 0};
     Quat lastRot{1, 0, 0, 0};
     bool placed = false;
@@ -165,6 +173,11 @@ struct WorldImpl {
     std::vector<std::unique_ptr<JointRec>> joints;
     int nextSeq = 1;
     bool structureDirty = true;
+    // The collision matrix changed since the broadphase filtered the pairs.
+    bool refilterAll = false;
+    // Something a Sync must see changed: set wherever a body, collider or joint is marked, so that
+    // the many Syncs of queries and accessors between steps cost nothing.
+    bool syncNeeded = true;
     long steps = 0;
 
     std::vector<PairState> pairs;      // touching pairs, sorted by key
@@ -203,8 +216,20 @@ ColliderRec* ColliderOfPart(const btCollisionObject* object, int index);
 bool LayersCollide(const WorldImpl& w, int a, int b);
 /// Whether two colliders may touch (matrix, ignored pairs, same body, joined bodies).
 bool ShouldCollide(const WorldImpl& w, const ColliderRec* a, const ColliderRec* b);
-/// Whether a query with this mask and trigger choice reports the collider.
-bool QueryAccepts(const ColliderRec* c, unsigned layerMask, bool hitTriggers);
+/// Whether two colliders may ever make a contact that is used, as the broadphase filter asks it:
+/// the matrix and ignored pairs, and no trigger meets a body of its own body tree (the bodies
+/// under the outermost rigid body above it: a character's tackle trigger and its own limbs).
+bool PairMayBeUsed(const WorldImpl& w, const ColliderRec* a, const ColliderRec* b);
+/// What a query reports: layers, triggers, and the hierarchy it leaves out (null: none).
+struct QuerySpec {
+    unsigned mask = 0;
+    bool triggers = false;
+    const Transform* ignoreRoot = nullptr;
+};
+/// Whether transform t is root or lies below it.
+bool IsAtOrBelow(const Transform* t, const Transform* root);
+/// Whether a query reports the collider.
+bool QueryAccepts(const ColliderRec* c, const QuerySpec& q);
 
 }  // namespace physics_detail
 }  // namespace engine

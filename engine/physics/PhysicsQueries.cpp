@@ -19,23 +19,31 @@ Rigidbody* RaycastHit::GetRigidbody() const { return collider ? collider->Attach
 
 namespace physics_detail {
 
-bool QueryAccepts(const ColliderRec* c, unsigned layerMask, bool hitTriggers) {
+bool IsAtOrBelow(const Transform* t, const Transform* root) {
+    for (; t; t = t->Parent())
+        if (t == root) return true;
+    return false;
+}
+
+bool QueryAccepts(const ColliderRec* c, const QuerySpec& q) {
     if (!c || c->broken) return false;
-    if (c->trigger && !hitTriggers) return false;
+    if (c->trigger && !q.triggers) return false;
     int layer = c->collider->GetGameObject()->Layer();
-    return (layerMask >> unsigned(layer)) & 1u;
+    if (!((q.mask >> unsigned(layer)) & 1u)) return false;
+    return !q.ignoreRoot || !IsAtOrBelow(c->collider->GetTransform(), q.ignoreRoot);
 }
 
 }  // namespace physics_detail
 
 namespace {
 
-// Object-level test: a compound passes and its parts are tested per hit.
-bool ObjectMayPass(const btCollisionObject* o, unsigned mask, bool triggers) {
+// Object-level test: a body passes unless it is left out whole, and its parts are tested per hit.
+bool ObjectMayPass(const btCollisionObject* o, const QuerySpec& q) {
     auto* rec = static_cast<ObjectRec*>(o->getUserPointer());
     if (!rec) return false;
-    if (rec->kind == ObjectRec::Kind::Body) return true;
-    return QueryAccepts(rec->single, mask, triggers);
+    if (rec->kind == ObjectRec::Kind::Body)
+        return !q.ignoreRoot || !IsAtOrBelow(rec->body->rb->GetTransform(), q.ignoreRoot);
+    return QueryAccepts(rec->single, q);
 }
 
 // Distance from origin along unit dir to where it leaves the world's box (plus a margin), so
@@ -74,19 +82,18 @@ void KeepNearest(std::vector<RaycastHit>& hits, const RaycastHit& h) {
 }
 
 struct RayCollector final : btCollisionWorld::RayResultCallback {
-    unsigned mask;
-    bool triggers;
+    QuerySpec q;
     float length;
     std::vector<RaycastHit>* hits;
     btVector3 from, to;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ObjectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+        return ObjectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), q);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         auto* rec = static_cast<ObjectRec*>(r.m_collisionObject->getUserPointer());
         int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRec* c = rec->kind == ObjectRec::Kind::Body ? ColliderOfPart(r.m_collisionObject, part) : rec->single;
-        if (!QueryAccepts(c, mask, triggers)) return m_closestHitFraction;
+        if (!QueryAccepts(c, q)) return m_closestHitFraction;
         RaycastHit h;
         h.collider = c->collider;
         h.distance = float(r.m_hitFraction) * length;
@@ -105,8 +112,7 @@ bool Listed(const std::vector<ColliderRec*>& list, const ColliderRec* c) {
 }
 
 struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
-    unsigned mask;
-    bool triggers;
+    QuerySpec q;
     float length;
     std::vector<RaycastHit>* hits;
     // Colliders already reported at distance 0: sweeping from inside them costs a penetration
@@ -114,19 +120,19 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     const std::vector<ColliderRec*>* started = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!ObjectMayPass(o, mask, triggers)) return false;
+        if (!ObjectMayPass(o, q)) return false;
         if (!started || started->empty()) return true;
         auto* rec = static_cast<ObjectRec*>(o->getUserPointer());
         if (rec->kind != ObjectRec::Kind::Body) return !Listed(*started, rec->single);
         for (ColliderRec* c : rec->body->children)
-            if (QueryAccepts(c, mask, triggers) && !Listed(*started, c)) return true;
+            if (QueryAccepts(c, q) && !Listed(*started, c)) return true;
         return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         auto* rec = static_cast<ObjectRec*>(r.m_hitCollisionObject->getUserPointer());
         int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRec* c = rec->kind == ObjectRec::Kind::Body ? ColliderOfPart(r.m_hitCollisionObject, part) : rec->single;
-        if (!QueryAccepts(c, mask, triggers)) return m_closestHitFraction;
+        if (!QueryAccepts(c, q)) return m_closestHitFraction;
         RaycastHit h;
         h.collider = c->collider;
         h.distance = float(r.m_hitFraction) * length;
@@ -141,13 +147,12 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
 };
 
 struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
-    unsigned mask;
-    bool triggers;
+    QuerySpec q;
     const btCollisionObject* self;
     std::vector<ColliderRec*>* found;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o != self && ObjectMayPass(o, mask, triggers);
+        return o != self && ObjectMayPass(o, q);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -158,7 +163,7 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
         // A compound's part carries its collider on its shape; a mesh's triangles do not.
         auto* c = static_cast<ColliderRec*>(other->getCollisionShape()->getUserPointer());
         if (!c) c = ColliderOfPart(other->getCollisionObject(), index);
-        if (!QueryAccepts(c, mask, triggers)) return 0;
+        if (!QueryAccepts(c, q)) return 0;
         if (std::find(found->begin(), found->end(), c) == found->end()) found->push_back(c);
         return 0;
     }
@@ -188,14 +193,13 @@ bool SphereTouchesConvex(const btSphereShape& sphere, const btTransform& sphereA
 // manifolds: convex shapes get a distance test; triangle meshes still go through Bullet.
 struct StartOverlaps final : btBroadphaseAabbCallback {
     WorldImpl* w = nullptr;
-    unsigned mask = 0;
-    bool triggers = false;
+    QuerySpec q;
     btVector3 mn, mx;
     OverlapCollector* meshes = nullptr;
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         auto* rec = static_cast<ObjectRec*>(o->getUserPointer());
-        if (!rec || o == &w->queryObject) return true;
+        if (!rec || o == &w->queryObject || !ObjectMayPass(o, q)) return true;
         const btCollisionShape* shape = o->getCollisionShape();
         if (rec->kind == ObjectRec::Kind::Body) {
             if (shape->isCompound()) {
@@ -211,14 +215,14 @@ struct StartOverlaps final : btBroadphaseAabbCallback {
             return true;
         }
         if (shape->isConcave()) {
-            if (QueryAccepts(rec->single, mask, triggers)) w->world->contactPairTest(&w->queryObject, o, *meshes);
+            if (QueryAccepts(rec->single, q)) w->world->contactPairTest(&w->queryObject, o, *meshes);
             return true;
         }
         Test(rec->single, shape, o->getWorldTransform(), false);
         return true;
     }
     void Test(ColliderRec* c, const btCollisionShape* shape, const btTransform& at, bool checkBox) {
-        if (!shape->isConvex() || !QueryAccepts(c, mask, triggers)) return;
+        if (!shape->isConvex() || !QueryAccepts(c, q)) return;
         if (checkBox) {  // a body's broadphase box holds all its parts
             btVector3 a, b;
             shape->getAabb(at, a, b);
@@ -241,20 +245,20 @@ bool CheckCast(const char* what, const Vec3& origin, const Vec3& direction, floa
 }  // namespace
 
 int PhysicsWorld::RaycastNonAlloc(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> results,
-                                  float maxDistance, unsigned layerMask, Physics::QueryTriggerInteraction triggers) {
-    return RaycastResolved(origin, direction, results, maxDistance, layerMask, HitsTriggers(triggers));
+                                  float maxDistance, unsigned layerMask, Physics::QueryTriggerInteraction triggers,
+                                  const Transform* ignoreRoot) {
+    return RaycastResolved(origin, direction, results, maxDistance, {layerMask, HitsTriggers(triggers), ignoreRoot});
 }
 
 int PhysicsWorld::RaycastResolved(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> results,
-                                  float maxDistance, unsigned layerMask, bool hitTriggers) {
+                                  float maxDistance, const QuerySpec& q) {
     if (!CheckCast("Raycast", origin, direction, maxDistance) || results.empty()) return 0;
     Sync();
     WorldImpl& w = *impl_;
     btVector3 from = ToBt(origin), dir = ToBt(glm::normalize(direction));
     float length = std::min(maxDistance, DistanceToLeaveWorld(w, from, dir));
     RayCollector cb;
-    cb.mask = layerMask;
-    cb.triggers = hitTriggers;
+    cb.q = q;
     cb.length = length;
     cb.from = from;
     cb.to = from + dir * length;
@@ -268,14 +272,14 @@ int PhysicsWorld::RaycastResolved(const Vec3& origin, const Vec3& direction, std
 
 int PhysicsWorld::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec3& direction,
                                      std::span<RaycastHit> results, float maxDistance, unsigned layerMask,
-                                     Physics::QueryTriggerInteraction triggers) {
-    const bool hitTriggers = HitsTriggers(triggers);
+                                     Physics::QueryTriggerInteraction triggers, const Transform* ignoreRoot) {
+    const QuerySpec q{layerMask, HitsTriggers(triggers), ignoreRoot};
     if (!std::isfinite(radius) || radius < 0) {
         Log::ErrorF("Physics.SphereCast: the radius must be finite and not negative, got {}; no hits", radius);
         return 0;
     }
     if (!CheckCast("SphereCast", origin, direction, maxDistance) || results.empty()) return 0;
-    if (radius == 0) return RaycastResolved(origin, direction, results, maxDistance, layerMask, hitTriggers);
+    if (radius == 0) return RaycastResolved(origin, direction, results, maxDistance, q);
     Sync();
     WorldImpl& w = *impl_;
     btVector3 from = ToBt(origin), dir = ToBt(glm::normalize(direction));
@@ -286,14 +290,12 @@ int PhysicsWorld::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec
     w.querySphere.setUnscaledRadius(radius);
     w.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), from));
     OverlapCollector oc;
-    oc.mask = layerMask;
-    oc.triggers = hitTriggers;
+    oc.q = q;
     oc.self = &w.queryObject;
     oc.found = &w.overlapScratch;
     StartOverlaps so;
     so.w = &w;
-    so.mask = layerMask;
-    so.triggers = hitTriggers;
+    so.q = q;
     so.meshes = &oc;
     w.querySphere.getAabb(w.queryObject.getWorldTransform(), so.mn, so.mx);
     w.broadphase->aabbTest(so.mn, so.mx, so);
@@ -305,8 +307,7 @@ int PhysicsWorld::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec
     }
     btSphereShape sphere(radius);
     SweepCollector cb;
-    cb.mask = layerMask;
-    cb.triggers = hitTriggers;
+    cb.q = q;
     cb.length = length;
     cb.hits = &w.hitScratch;
     cb.started = &w.overlapScratch;
@@ -318,8 +319,9 @@ int PhysicsWorld::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec
 }
 
 int PhysicsWorld::OverlapSphereNonAlloc(const Vec3& center, float radius, std::span<Collider*> results,
-                                        unsigned layerMask, Physics::QueryTriggerInteraction triggers) {
-    const bool hitTriggers = HitsTriggers(triggers);
+                                        unsigned layerMask, Physics::QueryTriggerInteraction triggers,
+                                        const Transform* ignoreRoot) {
+    const QuerySpec q{layerMask, HitsTriggers(triggers), ignoreRoot};
     if (!math::IsFinite(center) || !std::isfinite(radius) || radius < 0) {
         Log::Error("Physics.OverlapSphere: non-finite centre or a negative radius; no colliders");
         return 0;
@@ -331,8 +333,7 @@ int PhysicsWorld::OverlapSphereNonAlloc(const Vec3& center, float radius, std::s
     w.querySphere.setUnscaledRadius(std::max(radius, 1e-6f));
     w.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     OverlapCollector oc;
-    oc.mask = layerMask;
-    oc.triggers = hitTriggers;
+    oc.q = q;
     oc.self = &w.queryObject;
     oc.found = &w.overlapScratch;
     w.world->contactTest(&w.queryObject, oc);

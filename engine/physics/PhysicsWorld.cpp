@@ -71,17 +71,35 @@ private:
 
 namespace {
 
-/// Structural filter only (same body); layers and ignored pairs are applied per contact, so
-/// that changing them takes effect at the next step even for pairs that already overlap.
+/// The colliders of one Bullet object: a body's solid parts, or a static's or trigger's one.
+std::span<ColliderRec* const> CollidersOf(const ObjectRec& r) {
+    if (r.kind == ObjectRec::Kind::Body) return r.body->children;
+    return {&r.single, r.single ? 1u : 0u};
+}
+
+/// Pairs of objects none of whose collider pairs can make a used contact never reach the
+/// narrowphase. The rules are read when a pair is first found; the world finds the pairs of an
+/// object again when its layer, its ignored pairs or the matrix change. Contacts are still checked
+/// one by one before the solver, so a pair found before a change never acts on stale rules.
 struct OverlapFilter final : btOverlapFilterCallback {
+    explicit OverlapFilter(const WorldImpl& w) : w_(w) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
             return false;
         auto* r0 = static_cast<ObjectRec*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
         auto* r1 = static_cast<ObjectRec*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-        if (r0 && r1 && r0->body && r0->body == r1->body) return false;
-        return true;
+        if (!r0 || !r1) return true;
+        if (r0->body && r0->body == r1->body) return false;
+        std::span<ColliderRec* const> a = CollidersOf(*r0), b = CollidersOf(*r1);
+        if (a.empty() || b.empty()) return true;
+        for (const ColliderRec* ca : a)
+            for (const ColliderRec* cb : b)
+                if (PairMayBeUsed(w_, ca, cb)) return true;
+        return false;
     }
+
+private:
+    const WorldImpl& w_;
 };
 
 bool Contains(const std::vector<BodyRec*>& v, const BodyRec* b) { return std::find(v.begin(), v.end(), b) != v.end(); }
@@ -119,6 +137,18 @@ bool ShouldCollide(const WorldImpl& w, const ColliderRec* a, const ColliderRec* 
     return true;
 }
 
+bool PairMayBeUsed(const WorldImpl& w, const ColliderRec* a, const ColliderRec* b) {
+    // Asked again for every pair of moving objects each step: the layers as last filtered (kept
+    // current before each step) and the tree roots as worked out at the last change.
+    if (!LayersCollide(w, a->filteredLayer, b->filteredLayer)) return false;
+    const auto& ia = a->collider->IgnoredColliders();
+    const auto& ib = b->collider->IgnoredColliders();
+    if ((!ia.empty() || !ib.empty()) && (Ignored(a->collider, b->collider) || Ignored(b->collider, a->collider))) return false;
+    // A trigger riding on a body is for other bodies than those of its own tree.
+    if ((a->trigger || b->trigger) && a->body && b->body && a->body->treeRoot == b->body->treeRoot) return false;
+    return true;
+}
+
 }  // namespace physics_detail
 
 // --- The world of a scene ---------------------------------------------------------------------
@@ -138,7 +168,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), impl_(std::make_uniqu
     w.broadphase = std::make_unique<btDbvtBroadphase>();
     w.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     w.world = std::make_unique<DynamicsWorld>(w, w.dispatcher.get(), w.broadphase.get(), w.solver.get(), w.config.get());
-    w.filter = std::make_unique<OverlapFilter>();
+    w.filter = std::make_unique<OverlapFilter>(w);
     w.world->getPairCache()->setOverlapFilterCallback(w.filter.get());
     w.world->getSolverInfo().m_numIterations = 10;
     w.world->setGravity(btVector3(0, 0, 0));  // applied per body, so that useGravity holds while asleep
@@ -188,6 +218,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         return;
     }
     auto& m = impl_->ignoreMatrix;
+    if (GetIgnoreLayerCollision(a, b) != ignore) impl_->refilterAll = true;
     if (ignore) {
         m[size_t(a)] |= 1u << unsigned(b);
         m[size_t(b)] |= 1u << unsigned(a);
@@ -226,6 +257,7 @@ void DropConstraint(WorldImpl& w, JointRec* j) {
     }
     j->own = j->connected = nullptr;
     j->dirty = true;
+    w.syncNeeded = true;
 }
 
 void DetachBody(WorldImpl& w, BodyRec* b) {
@@ -241,12 +273,14 @@ void DetachBody(WorldImpl& w, BodyRec* b) {
         b->inWorld = false;
     }
     b->dirty = true;
+    w.syncNeeded = true;
 }
 
 void RemoveOwnObject(WorldImpl& w, ColliderRec* c) {
     if (c->object && c->inWorld) w.world->removeCollisionObject(c->object.get());
     c->object.reset();
     c->inWorld = false;
+    w.syncNeeded = true;
 }
 
 void Unattach(WorldImpl& w, ColliderRec* c) {
@@ -284,6 +318,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.world_ = this;
     w.bodies.push_back(std::move(rec));
     w.structureDirty = true;
+    w.syncNeeded = true;
     for (auto& j : w.joints)
         if (!j->constraint) j->dirty = true;  // may have waited for this body
 }
@@ -312,6 +347,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     rb.world_ = nullptr;
     w.bodies.erase(std::find_if(w.bodies.begin(), w.bodies.end(), [&](auto& p) { return p.get() == b; }));
     w.structureDirty = true;
+    w.syncNeeded = true;
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& rb) {
@@ -331,6 +367,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.world_ = this;
     w.colliders.push_back(std::move(rec));
     w.structureDirty = true;
+    w.syncNeeded = true;
 }
 
 void EndPairsOf(WorldImpl& w, ColliderRec* rec);  // PhysicsContacts.cpp
@@ -361,6 +398,7 @@ void PhysicsWorld::ColliderChanged(Collider& c) {
     rec->built = false;
     rec->broken = false;
     w.structureDirty = true;
+    w.syncNeeded = true;
 }
 
 void PhysicsWorld::AddJoint(CharacterJoint& j) {
@@ -373,6 +411,7 @@ void PhysicsWorld::AddJoint(CharacterJoint& j) {
     j.rec_ = rec.get();
     j.world_ = this;
     w.joints.push_back(std::move(rec));
+    w.syncNeeded = true;
 }
 
 void PhysicsWorld::RemoveJoint(CharacterJoint& j) {
@@ -519,6 +558,7 @@ void AddOwnObject(WorldImpl& w, ColliderRec* c) {
     }
     if (c->trigger) o->forceActivationState(DISABLE_DEACTIVATION);
     o->setInterpolationWorldTransform(o->getWorldTransform());
+    c->filteredLayer = c->collider->GetGameObject()->Layer();  // the broadphase filter reads it at once
     w.world->addCollisionObject(o, group, mask);
     c->inWorld = true;
 }
@@ -576,6 +616,7 @@ void RebuildBody(WorldImpl& w, BodyRec* b) {
             continue;
         }
         (c->trigger ? b->triggers : b->children).push_back(c);
+        c->filteredLayer = c->collider->GetGameObject()->Layer();
     }
     const Transform* t = rb.GetTransform();
     Vec3 objPos = t->Position();
@@ -713,8 +754,32 @@ void RebuildJoint(WorldImpl& w, JointRec* j) {
 
 }  // namespace
 
+namespace {
+
+// Each body's tree root; a body whose root changed has its pairs filtered again.
+void FindBodyTrees(WorldImpl& w) {
+    for (auto& up : w.bodies) {
+        BodyRec* b = up.get();
+        const Transform* root = b->rb->GetTransform();
+        for (const Transform* t = root->Parent(); t; t = t->Parent()) {
+            const Rigidbody* rb = t->GetGameObject()->GetComponent<Rigidbody>();
+            if (rb && rb->Rec()) root = t;
+        }
+        if (root == b->treeRoot) continue;
+        b->treeRoot = root;
+        if (b->dirty) continue;  // rebuilt next, pairs and all
+        for (ColliderRec* c : b->children) c->refilter = true;
+        for (ColliderRec* c : b->triggers) c->refilter = true;
+    }
+}
+
+}  // namespace
+
 void PhysicsWorld::Sync() {
     WorldImpl& w = *impl_;
+    if (!w.syncNeeded) return;
+    // Cleared first: whatever this pass marks again gets another pass, as every call did before.
+    w.syncNeeded = false;
     if (w.structureDirty) {
         w.structureDirty = false;
         for (auto& up : w.colliders) {
@@ -729,6 +794,7 @@ void PhysicsWorld::Sync() {
                 DetachBody(w, want);
             }
         }
+        FindBodyTrees(w);
     }
     for (auto& b : w.bodies)
         if (b->dirty) RebuildBody(w, b.get());
@@ -763,6 +829,24 @@ bool Finite(const btTransform& t) {
 }
 
 bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+// Objects whose pair rules changed (a collider's layer or ignored pairs, the matrix) find their
+// pairs again: their broadphase proxy is made anew, which keeps the world's object order.
+void Refilter(WorldImpl& w) {
+    const bool all = w.refilterAll;
+    w.refilterAll = false;
+    for (auto& up : w.colliders) {
+        ColliderRec* c = up.get();
+        const int layer = c->collider->GetGameObject()->Layer();
+        if (!all && !c->refilter && layer == c->filteredLayer) continue;
+        c->refilter = false;
+        c->filteredLayer = layer;
+        btCollisionObject* o = nullptr;
+        if (c->object && c->inWorld) o = c->object.get();
+        else if (c->body && c->body->inWorld && c->childIndex >= 0) o = c->body->body.get();
+        if (o && o->getBroadphaseHandle()) w.world->refreshBroadphaseProxy(o);
+    }
+}
 
 void BeforeStep(WorldImpl& w, float dt) {
     btVector3 g = ToBt(w.gravity);
@@ -868,6 +952,7 @@ void PhysicsWorld::Simulate(float dt) {
     }
     w.stepping = true;
     Sync();
+    Refilter(w);
     BeforeStep(w, dt);
     w.world->stepSimulation(btScalar(dt), 0, btScalar(dt));
     ++w.steps;

@@ -20,6 +20,7 @@ class CharacterJoint;
 
 namespace physics_detail {
 struct WorldImpl;
+struct QuerySpec;
 }
 
 class PhysicsWorld final : public SceneExtension {
@@ -57,15 +58,18 @@ public:
     /// Every collider along a ray, nearest first, into results (see Physics::RaycastNonAlloc).
     int RaycastNonAlloc(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> results,
                         float maxDistance = Physics::Infinity, unsigned layerMask = Physics::DefaultRaycastLayers,
-                        Physics::QueryTriggerInteraction triggers = Physics::QueryTriggerInteraction::UseGlobal);
+                        Physics::QueryTriggerInteraction triggers = Physics::QueryTriggerInteraction::UseGlobal,
+                        const Transform* ignoreRoot = nullptr);
     /// Every collider a swept sphere touches, nearest first (see Physics::SphereCastNonAlloc).
     int SphereCastNonAlloc(const Vec3& origin, float radius, const Vec3& direction, std::span<RaycastHit> results,
                            float maxDistance = Physics::Infinity, unsigned layerMask = Physics::DefaultRaycastLayers,
-                           Physics::QueryTriggerInteraction triggers = Physics::QueryTriggerInteraction::UseGlobal);
+                           Physics::QueryTriggerInteraction triggers = Physics::QueryTriggerInteraction::UseGlobal,
+                           const Transform* ignoreRoot = nullptr);
     /// Every collider touching or inside a sphere, in world order (see Physics::OverlapSphereNonAlloc).
     int OverlapSphereNonAlloc(const Vec3& center, float radius, std::span<Collider*> results,
                               unsigned layerMask = Physics::AllLayers,
-                              Physics::QueryTriggerInteraction triggers = Physics::QueryTriggerInteraction::UseGlobal);
+                              Physics::QueryTriggerInteraction triggers = Physics::QueryTriggerInteraction::UseGlobal,
+                              const Transform* ignoreRoot = nullptr);
 
     /// The shapes of every collider with their world poses, appended to out (debug drawing).
     void CollectDebugShapes(std::vector<DebugShape>& out);
@@ -92,7 +96,7 @@ public:
 private:
     explicit PhysicsWorld(Scene& scene);
     int RaycastResolved(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> results, float maxDistance,
-                        unsigned layerMask, bool hitTriggers);
+                        const physics_detail::QuerySpec& q);
     bool HitsTriggers(Physics::QueryTriggerInteraction q) const;
     Scene* scene_;
     std::unique_ptr<physics_detail::WorldImpl> impl_;

@@ -298,8 +298,12 @@ void ManControl0::UpdateGrounding() {
     int count = 0;
     if (hips) {
         const Vec3 origin = Position();
+        // The cast starts inside the hips and the tackle trigger: the body's own parts are left out,
+        // as they are never ground and would cost an overlap test each.
         count = engine::Physics::SphereCastNonAlloc(origin, settings.groundingRaycastRadius, -engine::math::Up,
-                                                    hitResultBuffer, settings.groundingRaycastDistance);
+                                                    hitResultBuffer, settings.groundingRaycastDistance,
+                                                    engine::Physics::DefaultRaycastLayers,
+                                                    engine::Physics::QueryTriggerInteraction::UseGlobal, man->GetTransform());
     }
     bool found = false;
     float groundY = 0;

@@ -1,4 +1,5 @@
 #include "PhysicsFixture.h"
+#include "RagdollBuilder.h"
 
 using namespace engine;
 using physics_test::ContactLog;
@@ -220,6 +221,73 @@ TEST_F(ContactsTest, TriggerOnARigidBodyRidesAlongAndPushesNothing) {
     EXPECT_EQ(glm::length(target->Velocity()), 0);
     // Its own body's colliders never count.
     EXPECT_EQ(Count(J(), "runner:TriggerEnter:runner"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Pairs the matrix or an ignore rule rejects are dropped in the broadphase; a change of the rule
+// while the two already overlap, at rest, must let them meet again at the next step.
+TEST_F(ContactsTest, PairsMeetAgainWhenTheirRuleChangesWhileTheyOverlap) {
+    int debris = 12;
+    enum class Undo { Matrix, Layer, IgnoredPair };
+    for (Undo undo : {Undo::Matrix, Undo::Layer, Undo::IgnoredPair}) {
+        SCOPED_TRACE(int(undo));
+        Scene scene("Refilter");
+        Scene::SetActive(&scene);
+        PhysicsWorld& w = PhysicsWorld::Of(scene);
+        Rigidbody* a = Ball("a", {0, 0, 0});
+        Rigidbody* b = Ball("b", {0.5f, 0, 0});  // half into a
+        a->SetUseGravity(false);
+        b->SetUseGravity(false);
+        Collider& ac = *a->GetGameObject()->GetComponent<Collider>();
+        Collider& bc = *b->GetGameObject()->GetComponent<Collider>();
+        if (undo == Undo::IgnoredPair) {
+            Physics::IgnoreCollision(ac, bc);
+        } else {
+            b->GetGameObject()->SetLayer(debris);
+            w.IgnoreLayerCollision(debris, Layers::Default);
+        }
+        for (int i = 0; i < 10; ++i) w.Simulate(dt);
+        EXPECT_EQ(b->GetTransform()->Position().x, 0.5f);
+        switch (undo) {
+            case Undo::Matrix: w.IgnoreLayerCollision(debris, Layers::Default, false); break;
+            case Undo::Layer: b->GetGameObject()->SetLayer(Layers::Default); break;
+            case Undo::IgnoredPair: Physics::IgnoreCollision(ac, bc, false); break;
+        }
+        for (int i = 0; i < 60; ++i) w.Simulate(dt);
+        EXPECT_GT(b->GetTransform()->Position().x - a->GetTransform()->Position().x, 0.9f);
+        Scene::SetActive(nullptr);
+    }
+    Scene::SetActive(&scene);
+}
+
+// A tackle trigger on a ragdoll's hips is for other characters: its own limbs, which it holds,
+// never report to it, while another ragdoll's limbs inside it do.
+TEST_F(ContactsTest, TriggerOnABodyTreeIgnoresTheTreesOwnBodies) {
+    Ground("floor");
+    GameObject* self = physics_test::BuildRagdoll("self", {0, 0, 0});
+    GameObject* zone = GameObject::Create("zone", self->GetTransform());
+    zone->GetTransform()->SetLocalPosition({0, -0.22f, 0});
+    auto* trigger = zone->AddComponent<CapsuleCollider>();
+    trigger->radius = 0.45f;
+    trigger->height = 1.9f;
+    trigger->isTrigger = true;
+    trigger->Refresh();
+    zone->AddComponent<ContactLog>();
+    GameObject* other = physics_test::BuildRagdoll("other", {0.6f, 0, 0});
+    std::vector<Collider*> otherParts;
+    other->GetComponentsInChildren(otherParts);
+    for (Collider* c : otherParts) c->GetGameObject()->SetName("other." + c->GetGameObject()->Name());
+    Step(2);
+    int fromOther = 0;
+    for (const std::string& line : J()) {
+        const bool others = line.rfind("zone:TriggerEnter:other.", 0) == 0;
+        EXPECT_TRUE(others || line == "zone:TriggerEnter:floor") << line;
+        fromOther += others;
+    }
+    EXPECT_GE(fromOther, 3);  // the other's hips, its left arm and thigh at least
 }
 
 }  // namespace

@@ -92,3 +92,44 @@ TEST_F(PhysicsWorldTest, SceneTeardownTellsExitsAndFreesTheWorldLast) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sync does nothing unless something was marked: every kind of change made between two queries,
+// with no step between, must still reach the next query.
+TEST_F(PhysicsWorldTest, QueriesSeeEveryChangeMadeSinceTheLastQuery) {
+    RaycastHit hit;
+    const Vec3 from{0, 5, 0}, down{0, -1, 0};
+    EXPECT_FALSE(Physics::Raycast(from, down, hit));
+    GameObject* box = GameObject::Create("box");
+    auto* collider = box->AddComponent<BoxCollider>();
+    collider->SetSize({1, 1, 1});
+    ASSERT_TRUE(Physics::Raycast(from, down, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    collider->SetSize({1, 3, 1});
+    ASSERT_TRUE(Physics::Raycast(from, down, hit));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+    collider->SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast(from, down, hit));
+    collider->SetEnabled(true);
+    EXPECT_TRUE(Physics::Raycast(from, down, hit));
+    // A body joining makes the box its part; its mass properties follow their fields at once.
+    auto* rb = box->AddComponent<Rigidbody>();
+    ASSERT_TRUE(Physics::Raycast(from, down, hit));
+    EXPECT_EQ(hit.GetRigidbody(), rb);
+    rb->SetCenterOfMass({0, 0.5f, 0});
+    EXPECT_EQ(rb->CenterOfMass(), Vec3(0, 0.5f, 0));
+    rb->ResetCenterOfMass();
+    EXPECT_EQ(rb->CenterOfMass(), Vec3(0, 0, 0));
+    GameObject* arm = GameObject::Create("arm");
+    arm->GetTransform()->SetPosition({2, 0, 0});
+    arm->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    Rigidbody* armBody = arm->AddComponent<Rigidbody>();
+    auto* joint = arm->AddComponent<CharacterJoint>();
+    joint->SetConnectedBody(rb);
+    EXPECT_TRUE(Physics::Raycast({2, 5, 0}, down, hit));
+    EXPECT_EQ(World()->JointCount(), 1);
+    EXPECT_EQ(hit.GetRigidbody(), armBody);
+}
+
+}  // namespace

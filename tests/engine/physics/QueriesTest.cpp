@@ -214,6 +214,55 @@ TEST_F(QueriesTest, SphereCastFromInsideReportsTheStartFirstAndSweepsOnForTheRes
     EXPECT_EQ(Names({hits.data(), size_t(n)}), (std::vector<std::string>{"hips", "leg", "floor"}));
 }
 
+TEST_F(QueriesTest, QueriesLeaveOutTheHierarchyTheyAreToldToIgnore) {
+    // A character's ground cast from inside its hips and tackle trigger, down past its own leg and
+    // another character's part to the ground: with the character's root ignored, only the others.
+    Ground("floor");
+    GameObject* hips = Box("hips", {0, 1.1f, 0}, {0.34f, 0.56f, 0.22f})->GetGameObject();
+    hips->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    GameObject* zone = GameObject::Create("zone", hips->GetTransform());
+    auto* trigger = zone->AddComponent<CapsuleCollider>();
+    trigger->radius = 0.45f;
+    trigger->height = 1.9f;
+    trigger->isTrigger = true;
+    trigger->Refresh();
+    Rigidbody* leg = Box("leg", {0, 0.6f, 0}, {0.1f, 0.3f, 0.1f});
+    leg->SetIsKinematic(true);
+    leg->GetTransform()->SetParent(hips->GetTransform());
+    GameObject* otherRoot = GameObject::Create("otherRoot");
+    Rigidbody* other = Box("other", {0, 0.2f, 0}, {0.3f, 0.1f, 0.3f});
+    other->SetIsKinematic(true);
+    other->GetTransform()->SetParent(otherRoot->GetTransform());
+    Step();
+    const Transform* self = hips->GetTransform();
+    std::array<RaycastHit, 16> hits;
+    int n = Physics::SphereCastNonAlloc({0, 1.1f, 0}, 0.1f, {0, -1, 0}, hits, 2);
+    EXPECT_EQ(n, 5);
+    n = Physics::SphereCastNonAlloc({0, 1.1f, 0}, 0.1f, {0, -1, 0}, hits, 2, Physics::DefaultRaycastLayers,
+                                    Physics::QueryTriggerInteraction::UseGlobal, self);
+    EXPECT_EQ(Names({hits.data(), size_t(n)}), (std::vector<std::string>{"other", "floor"}));
+    EXPECT_NEAR(hits[1].point.y, 0, 1e-2f);
+    // A one-place buffer gets the nearest of the others, not a part of its own.
+    n = Physics::SphereCastNonAlloc({0, 1.1f, 0}, 0.1f, {0, -1, 0}, std::span(hits.data(), 1), 2,
+                                    Physics::DefaultRaycastLayers, Physics::QueryTriggerInteraction::UseGlobal, self);
+    EXPECT_EQ(Names({hits.data(), size_t(n)}), (std::vector<std::string>{"other"}));
+    n = Physics::RaycastNonAlloc({0, 1.1f, 0}, {0, -1, 0}, hits, 2, Physics::DefaultRaycastLayers,
+                                 Physics::QueryTriggerInteraction::UseGlobal, self);
+    EXPECT_EQ(Names({hits.data(), size_t(n)}), (std::vector<std::string>{"other", "floor"}));
+    // Ignoring the leg's object leaves out the leg alone (a ray from inside the hips never hits them).
+    n = Physics::RaycastNonAlloc({0, 1.1f, 0}, {0, -1, 0}, hits, 2, Physics::DefaultRaycastLayers,
+                                 Physics::QueryTriggerInteraction::Ignore);
+    EXPECT_EQ(Names({hits.data(), size_t(n)}), (std::vector<std::string>{"leg", "other", "floor"}));
+    n = Physics::RaycastNonAlloc({0, 1.1f, 0}, {0, -1, 0}, hits, 2, Physics::DefaultRaycastLayers,
+                                 Physics::QueryTriggerInteraction::Ignore, leg->GetTransform());
+    EXPECT_EQ(Names({hits.data(), size_t(n)}), (std::vector<std::string>{"other", "floor"}));
+    std::array<Collider*, 8> found;
+    n = Physics::OverlapSphereNonAlloc({0, 0.5f, 0}, 0.35f, found, Physics::AllLayers,
+                                       Physics::QueryTriggerInteraction::UseGlobal, self);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(found[0]->GetGameObject()->Name(), "other");
+}
+
 TEST_F(QueriesTest, OverlapSphereListsTouchingColliders) {
     Row();
     std::array<Collider*, 8> found;
