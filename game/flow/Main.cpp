@@ -549,12 +549,16 @@ void Main::PlayEnemySe(SE se, const std::string& name, float volumeAttenuation) 
         PlaySoundSettings(*s, volumeAttenuation);
 }
 
+bool Main::PassSoundThrottle(const SoundSettings& s) {
+    if (!(s.Interval() > 0)) return true;
+    auto it = soundNextPlayAllowTimes.find(&s);
+    if (it != soundNextPlayAllowTimes.end() && !(playTime > it->second)) return false;
+    soundNextPlayAllowTimes[&s] = playTime + s.Interval();
+    return true;
+}
+
 void Main::PlaySoundSettings(const SoundSettings& s, float volumeAttenuation) {
-    if (s.Interval() > 0) {
-        auto it = soundNextPlayAllowTimes.find(&s);
-        if (it != soundNextPlayAllowTimes.end() && !(playTime > it->second)) return;
-        soundNextPlayAllowTimes[&s] = playTime + s.Interval();
-    }
+    if (!PassSoundThrottle(s)) return;
     if (auto* manager = SoundManagerOf(systemService))
         manager->PlaySe(s.ClipName(), s.Volume() + volumeAttenuation, false, true, s.Pitch(), 0, false);
 }

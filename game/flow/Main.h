@@ -120,6 +120,8 @@ public:
     void PlayEnemySe(SE se, const std::string& name, float volumeAttenuation);
     /// Plays a setting unless its interval since its last play has not passed on the play clock.
     void PlaySoundSettings(const SoundSettings& s, float volumeAttenuation);
+    /// The throttle step of PlaySoundSettings: whether s may play now (then its next time is set).
+    bool PassSoundThrottle(const SoundSettings& s);
     /// Freeze play (logic and physics) for the rest of this frame.
     void SkipPhysicsSimulate() { skipPhysicsSimulate = true; }
     /// Whether a view froze play this frame.
