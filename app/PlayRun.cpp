@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/resources/Resources.h"
@@ -14,6 +16,7 @@
 #include "game/flow/Main.h"
 #include "game/level/Level.h"
 #include "game/player/Player.h"
+#include "game/ragdoll/Ground.h"
 #include "services/framework/SystemService.h"
 #include "services/sound/SoundManager.h"
 
@@ -26,14 +29,35 @@ namespace app {
 
 namespace {
 constexpr int kBotPointerId = 0;
-constexpr float kMargin = 0.12f;  // of the width: where the bot lets go and starts again
+constexpr float kMargin = 0.12f;       // of the width: where the bot lets go and starts again
+constexpr float kLookAhead = 2.0f;     // metres ahead at which the bot wants ground under the run
+constexpr float kFallingBelow = 0.3f;  // an enemy's height under which it is falling off
 }  // namespace
 
 // --- Bot --------------------------------------------------------------------------------------
 
 void SeekBot::Frame(game::Level* level, float w, float h, float dt, std::vector<engine::PointerInput>& out) {
+    const bool was = down_;
+    Decide(level, w, h, dt);
+    // A finger as the window reports it: the press and the lift each flagged in their frame.
+    if (!down_ && !was) return;
+    engine::PointerInput p;
+    p.id = kBotPointerId;
+    p.position = {x_, h * 0.35f};
+    p.pressed = down_;
+    p.pressedThisFrame = down_ && !was;
+    p.releasedThisFrame = !down_ && was;
+    out.push_back(p);
+}
+
+void SeekBot::Decide(game::Level* level, float w, float h, float dt) {
     game::Player* player = level ? level->GetPlayer() : nullptr;
     if (!player || player->IsDead() || level->State() != game::Level::StateType::None || w <= 0 || h <= 0) {
+        down_ = false;
+        return;
+    }
+    if (restLeft_ > 0) {
+        restLeft_ -= dt;
         down_ = false;
         return;
     }
@@ -42,7 +66,8 @@ void SeekBot::Frame(game::Level* level, float w, float h, float dt, std::vector<
     const game::Enemy* target = nullptr;
     float best = std::numeric_limits<float>::max();
     level->Enemies().ForEach([&](game::Enemy& e) {
-        if (e.IsDead()) return;
+        // One already falling off the field is as good as dead: chasing it runs off the edge too.
+        if (e.IsDead() || e.Position().y < kFallingBelow) return;
         const engine::Vec3 d = e.Position() - at;
         const float d2 = d.x * d.x + d.z * d.z;
         if (d2 < best) {
@@ -50,38 +75,50 @@ void SeekBot::Frame(game::Level* level, float w, float h, float dt, std::vector<
             target = &e;
         }
     });
-
-    if (restLeft_ > 0) {
-        restLeft_ -= dt;
-        down_ = false;
-        return;
-    }
     if (!down_) {
         down_ = true;
         x_ = w * 0.5f;
         holdLeft_ = 2.0f + 4.0f * random_.Next01();
     }
     if (target) {
-        // Signed angle about up from the heading to the target: positive turns right.
+        // Tackle outwards: from farther out than the enemy, go back towards the field's middle
+        // first, so that the push sends the enemy over the edge and not the player.
+        if (level != level_.Get()) FindMiddle(*level);
+        const engine::Vec3 e = target->Position();
+        const auto flat = [](engine::Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); };
+        const engine::Vec3 aim = flat(at - middle_) > flat(e - middle_) + 1.0f ? middle_ : e;
+        // Signed angle about up from the heading to the aim: positive turns right.
         const engine::Vec3 f = player->Forward();
-        const engine::Vec3 d = target->Position() - at;
+        const engine::Vec3 d = aim - at;
         const float cross = f.z * d.x - f.x * d.z, dot = f.x * d.x + f.z * d.z;
         const float angle = std::atan2(cross, dot) * 57.29578f;
         const float gain = std::clamp(angle / 60.0f, -1.0f, 1.0f);
         x_ += gain * 0.015f * std::min(w, h);
     }
     holdLeft_ -= dt;
-    // Now and then, and at the screen's edge, the finger lifts for a moment.
-    if (holdLeft_ <= 0 || x_ < w * kMargin || x_ > w * (1 - kMargin)) {
+    // Now and then, at the screen's edge, and where the run would leave the field (as a player
+    // sees the drop ahead), the finger lifts for a moment.
+    if (holdLeft_ <= 0 || x_ < w * kMargin || x_ > w * (1 - kMargin) || !GroundAhead(at, player->Forward())) {
         down_ = false;
         restLeft_ = 0.1f + 0.2f * random_.Next01();
-        return;
     }
-    engine::PointerInput p;
-    p.id = kBotPointerId;
-    p.position = {x_, h * 0.35f};
-    p.pressed = true;
-    out.push_back(p);
+}
+
+void SeekBot::FindMiddle(game::Level& level) {
+    level_ = &level;
+    std::vector<game::Ground*> grounds;
+    level.GetGameObject()->GetComponentsInChildren(grounds);
+    engine::Vec3 sum{0, 0, 0};
+    for (game::Ground* g : grounds) sum += g->GetTransform()->Position();
+    middle_ = grounds.empty() ? engine::Vec3(0) : sum / float(grounds.size());
+}
+
+bool SeekBot::GroundAhead(const engine::Vec3& at, const engine::Vec3& forward) {
+    const engine::Vec3 origin = at + forward * kLookAhead + engine::Vec3(0, 1, 0);
+    const int n = engine::Physics::RaycastNonAlloc(origin, {0, -1, 0}, hits_, 4.0f);
+    for (int i = 0; i < n; ++i)
+        if (hits_[i].collider && hits_[i].collider->GetGameObject()->GetComponent<game::Ground>()) return true;
+    return false;
 }
 
 // --- Driver timing ----------------------------------------------------------------------------

@@ -7,7 +7,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/platform/window/Window.h"
+
+#include <array>
 
 #include <cstdint>
 #include <memory>
@@ -52,7 +55,16 @@ public:
                std::vector<engine::PointerInput>& out);
 
 private:
+    // Whether the finger is down this frame, and where.
+    void Decide(game::Level* level, float screenW, float screenH, float deltaTime);
+    // The middle of the level's ground surfaces.
+    void FindMiddle(game::Level& level);
+    // Whether there is ground a little ahead of the run.
+    bool GroundAhead(const engine::Vec3& at, const engine::Vec3& forward);
     engine::RandomGenerator random_;
+    std::array<engine::RaycastHit, 8> hits_{};
+    engine::Ref<game::Level> level_;
+    engine::Vec3 middle_{0, 0, 0};
     bool down_ = false;
     float x_ = 0;
     float holdLeft_ = 0;

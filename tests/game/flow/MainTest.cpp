@@ -16,7 +16,14 @@
 #include "game/flow/LevelFailedBanner.h"
 #include "game/flow/LevelTable.h"
 #include "game/level/Level.h"
+#include "engine/core/Layers.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderTypes.h"
+#include "game/enemies/EnemyTypes.h"
+#include "game/gimmicks/GimmickTypes.h"
 #include "game/level/LevelTypes.h"
+#include "game/player/Player.h"
+#include "game/ragdoll/RagdollTypes.h"
 #include "services/framework/SystemService.h"
 #include "services/sound/SoundSettings.h"
 
@@ -50,18 +57,26 @@ public:
 };
 
 // A running game scene: the driver with its banners, a hub saving into a temporary folder, and
-// a level table of the test data. Levels are driven to their end by setting their state.
+// a level table of the test data whose levels hold the game's own player and one enemy far off.
+// Levels are driven to their end by setting their state.
 class DriverTest : public testing::Test {
 protected:
     void SetUp() override {
         static bool registered = [] {
+            engine::RegisterPhysicsComponents();
+            engine::RegisterRenderTypes();
+            game::RegisterRagdollTypes();
             game::RegisterLevelTypes();
+            game::RegisterEnemyTypes();
+            game::RegisterGimmickTypes();
             game::RegisterFlowAssetTypes();
+            engine::ComponentRegistry::Register<game::Player>();
             return true;
         }();
         (void)registered;
+        engine::Layers::Reset();
         savedRoots = Resources::Roots();
-        Resources::SetRoots({std::string(ZORBATEK_TEST_DATA) + "/flow/driver"});
+        Resources::SetRoots({std::string(ZORBATEK_TEST_DATA) + "/flow/driver", Resources::DefaultRoot()});
         engine::DataFolder::SetPath(folder.Path());
         engine::Time::Reset();
         engine::Scene::SetActive(&scene);
@@ -152,7 +167,7 @@ TEST_F(DriverTest, StartUpAppliesTheSettingsAndLoadsTheFirstLevelInTheFirstFrame
 TEST_F(DriverTest, StartUpStopsWithoutALevelTable) {
     Resources::SetRoots({folder.Path()});
     LogCapture log;
-    Start(nullptr);
+    Start(nullptr);  // neither the group's table nor LevelTable_0
     const std::string& error = main->StopError();
     EXPECT_EQ(error.rfind("LevelTable_", 0), 0u) << error;
     EXPECT_NE(error.find(" is not found."), std::string::npos) << error;
