@@ -1,12 +1,16 @@
-// The windowed game. Until the game driver exists it runs the demo scene from assets through the
-// engine's frame loop: window events → pointers → UI events, fixed steps, updates, render, UI.
-// With --gait it shows the headless gait lab's run instead (the same GaitRun, step for step), so
-// that the gait can be watched.
+// The windowed game: the game scene with its driver through the engine's frame loop (window
+// events → pointers → UI events, fixed steps, updates, render, UI). With --bot seek the headless
+// runner's bot plays through the same pointer path as the mouse. With --demo it runs the old demo
+// scene, and with --gait the headless gait lab's run (the same GaitRun, step for step).
 //
-//   zorbatek [--width W] [--height H] [--fullscreen] [--screenshot FILE --frames N]
-//            [--msaa N] [--render-scale S] [--cascades N] [--debug-shapes] [--debug]
+//   zorbatek [--bot seek|none] [--seed S] [--width W] [--height H] [--fullscreen] [--screenshot FILE --frames N]
+//            [--msaa N] [--render-scale S] [--cascades N] [--debug-shapes] [--debug] [--data-dir DIR]
+//   zorbatek --demo [the window options above]
 //   zorbatek --gait [gait lab options] [the window options above]
 #include "app/GaitRun.h"
+#include "app/PlayRun.h"
+#include "app/Registry.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/MainThreadQueue.h"
@@ -25,6 +29,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRenderer.h"
+#include "game/flow/Main.h"
 #include "game/player/FullScreenInputHandler.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -63,6 +68,10 @@ struct Options {
     bool debugShapes = false;
     bool debugWindow = false;
     bool gait = false;
+    bool demo = false;
+    std::string bot = "none";
+    std::uint64_t seed = 1;
+    std::string dataDir;
     app::GaitOptions gaitOptions;
 };
 
@@ -70,9 +79,15 @@ void Usage(FILE* to) {
     std::fprintf(to,
                  "usage: zorbatek [--width W] [--height H] [--fullscreen] [--screenshot FILE [--frames N]] [--msaa N]\n"
                  "                [--render-scale S] [--cascades N] [--debug-shapes] [--debug]\n"
+                 "                [--bot seek|none] [--seed S] [--data-dir DIR]\n"
+                 "       zorbatek --demo [the options above]\n"
                  "       zorbatek --gait [gait options, see zorbatek --gait --help] [the options above]\n"
-                 "Opens the game's window on the demo scene: drag sideways to steer the figure; the button\n"
-                 "toggles its trail. Log lines go to stderr.\n"
+                 "Opens the game: hold to run, drag sideways to steer, tackle every enemy. Progress is saved in the\n"
+                 "data folder. Log lines go to stderr.\n"
+                 "  --bot seek|none    seek lets the bot play (it drags as a finger would); default none\n"
+                 "  --seed S           seed of the bot and the A/B draw, 0 to 2^64-1 (default 1)\n"
+                 "  --data-dir DIR     the folder of the saved progress (default $XDG_DATA_HOME/zorbatek)\n"
+                 "  --demo             the demo scene instead of the game: the button toggles the figure's trail\n"
                  "  --width W          window width in pixels, 64 to 8192 (default 540)\n"
                  "  --height H         window height in pixels, 64 to 8192 (default 960)\n"
                  "  --fullscreen       fill the screen\n"
@@ -124,6 +139,17 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             o.debugShapes = true;
         } else if (a == "--debug") {
             o.debugWindow = true;
+        } else if (a == "--demo") {
+            o.demo = true;
+        } else if (a == "--bot") {
+            v = next();
+            if (v && (std::strcmp(v, "seek") == 0 || std::strcmp(v, "none") == 0)) o.bot = v;
+            else valid = "seek or none";
+        } else if (a == "--seed") {
+            if (!app::ParseNumber(v = next(), o.seed)) valid = "a whole number from 0 to 18446744073709551615";
+        } else if (a == "--data-dir") {
+            if ((v = next()) && *v) o.dataDir = v;
+            else valid = "a folder path";
         } else if (a == "--screenshot") {
             if ((v = next()) && *v) o.screenshot = v;
             else valid = "a file name";
@@ -413,11 +439,9 @@ int main(int argc, char** argv) {
     if (auto code = Parse(argc, argv, opt)) return *code;
     engine::Log::SetStderr(true, engine::LogLevel::Info);
     // A fixed seed: the demo drops its balls in the same places every run (screenshots compare).
-    engine::Random::InitState(20240601);
-    engine::RegisterRenderTypes();
-    engine::RegisterUiTypes();
-    engine::RegisterPhysicsComponents();
-    engine::ComponentRegistry::Register<game::FullScreenInputHandler>();
+    engine::Random::InitState(opt.demo ? 20240601 : opt.seed);
+    app::RegisterAllTypes();
+    if (!opt.dataDir.empty()) engine::DataFolder::SetPath(opt.dataDir);
 
     engine::Window window;
     engine::WindowSettings ws;
@@ -457,8 +481,28 @@ int main(int argc, char** argv) {
     std::unique_ptr<app::GaitRun> gaitRun;
     std::unique_ptr<GaitViewDriver> gaitDriver;
     std::unique_ptr<DemoDriver> demoDriver;
+    std::unique_ptr<app::Reporter> playReport;
+    std::unique_ptr<app::PlayRun> play;
+    engine::EventSystem events;
+    engine::EventSystem::SetCurrent(&events);
     engine::FrameDriver* driver = nullptr;
-    if (opt.gait) {
+    if (!opt.gait && !opt.demo) {
+        engine::Scene::SetActive(&demoScene);
+        if (!engine::DataFolder::Ensure()) {
+            engine::Log::Error("zorbatek: the data folder " + engine::DataFolder::Path() + " cannot be made");
+            return 1;
+        }
+        app::PlayOptions po;
+        po.levels = 0;
+        po.bot = opt.bot;
+        po.seed = opt.seed;
+        po.levelSeconds = 1e9;
+        playReport = std::make_unique<app::Reporter>(false, false);
+        play = std::make_unique<app::PlayRun>(po, *playReport);
+        if (!play->Setup(demoScene, events)) return 1;
+        if (game::Main* m = play->GetMain()) m->SetRefreshRate({std::uint32_t(std::max(1, window.RefreshRate())), 1});
+        driver = &play->Driver();
+    } else if (opt.gait) {
         gaitReport = std::make_unique<app::Reporter>(opt.gaitOptions.json, false, 2);
         gaitRun = std::make_unique<app::GaitRun>(opt.gaitOptions, *gaitReport);
         if (!gaitRun->Setup()) return 1;
@@ -481,9 +525,8 @@ int main(int argc, char** argv) {
         driver = demoDriver.get();
     }
 
-    engine::EventSystem events;
-    engine::EventSystem::SetCurrent(&events);
     float frameMs = 0;
+    std::vector<engine::PointerInput> pointers;
     engine::FrameLoop loop(*scene);
     loop.SetDriver(driver);
     loop.SetInputHook([&] {
@@ -496,8 +539,11 @@ int main(int argc, char** argv) {
             for (auto* s : safe) s->Apply(window.SafeArea(), w, h);
         }
         // A debug window under the mouse keeps the press from the game.
-        static const std::vector<engine::PointerInput> none;
-        events.Process(ui.WantsPointer() ? none : window.Pointers());
+        pointers.clear();
+        // The bot's finger is the only one while it plays: a hovering mouse has a smaller id.
+        if (!ui.WantsPointer() && opt.bot != "seek") pointers = window.Pointers();
+        if (play) play->BotInput(w, h, engine::Time::DeltaTime(), pointers);
+        events.Process(pointers);
     });
     loop.SetRenderHook([&] {
         float w = float(window.ScreenWidth()), h = float(window.ScreenHeight());
@@ -533,10 +579,12 @@ int main(int argc, char** argv) {
         ++frame;
         if (opt.frames && frame >= opt.frames) break;
         if (gaitRun && gaitRun->Done()) break;
+        if (play && !play->AfterFrame()) break;
         window.SwapBuffers();
     }
     if (gaitRun) gaitRun->Summary();
     int rc = gaitRun && !gaitRun->Ok() ? 1 : 0;
+    if (play && play->GetMain() && !play->GetMain()->StopError().empty()) rc = 1;
     if (frame > 0) engine::Log::InfoF("zorbatek: {} frames, {:.2f} ms per frame at {}x{}", frame, renderSeconds * 1000.0 / frame, window.ScreenWidth(), window.ScreenHeight());
 
     if (!opt.screenshot.empty()) {

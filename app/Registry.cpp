@@ -7,6 +7,8 @@
 #include "engine/ui/UiLayout.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowAssetTypes.h"
+#include "game/flow/LevelComplete.h"
+#include "game/flow/LevelFailedBanner.h"
 #include "game/flow/Main.h"
 #include "game/gimmicks/GimmickTypes.h"
 #include "game/level/LevelTypes.h"
@@ -29,6 +31,8 @@ void RegisterAllTypes() {
     engine::ComponentRegistry::Register<game::FullScreenInputHandler>();
     engine::ComponentRegistry::Register<game::Player>();
     engine::ComponentRegistry::Register<game::Main>();
+    engine::ComponentRegistry::Register<game::LevelComplete>();
+    engine::ComponentRegistry::Register<game::LevelFailedBanner>();
     game::RegisterLevelTypes();
     game::RegisterEnemyTypes();
     game::RegisterGimmickTypes();

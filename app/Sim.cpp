@@ -2,6 +2,7 @@
 // or audio device, at a fixed frame time and as fast as the machine goes. A run repeats exactly
 // from its seed.
 #include "app/GaitLab.h"
+#include "app/PlayRun.h"
 #include "app/Registry.h"
 #include "app/RunnerSupport.h"
 #include "app/SimContent.h"
@@ -14,6 +15,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
+#include "engine/ui/EventSystem.h"
 
 #include <chrono>
 #include <cstdio>
@@ -172,10 +174,112 @@ int CheckAssets(app::Reporter& report) {
     return failed == 0 ? 0 : 1;
 }
 
+void PlayUsage(FILE* to) {
+    std::fprintf(to,
+                 "usage: zorbatek-sim play [--levels N] [--bot seek|none] [--seed S] [--level-seconds S]\n"
+                 "                         [--json] [--data-dir DIR] [--resources DIR]\n"
+                 "Runs the game itself headless at %.0f frames per second on the real level table: one line per level\n"
+                 "start and end, and a summary. Progress is saved in the data folder as the game saves it.\n"
+                 "  --levels N         stop after N level ends, 1 to 100000 (default 12)\n"
+                 "  --bot seek|none    seek drags towards the nearest enemy; none never touches the screen (default seek)\n"
+                 "  --seed S           seed of the run (engine, bot and A/B draw), 0 to 2^64-1 (default 1)\n"
+                 "  --level-seconds S  move a level on as \"timeout\" after S seconds of game time, 1 to 100000 (default 120)\n"
+                 "  --json             JSON lines\n"
+                 "  --data-dir DIR     the folder for the log and the saved progress\n"
+                 "  --resources DIR    an extra resource root searched first\n"
+                 "Exit codes: 0 a run that held, 1 a failed run (a stop error, a NaN, a blow-up), 2 a usage error.\n",
+                 1.0 / kFrameTime);
+}
+
+int RunPlay(int argc, char** argv) {
+    app::PlayOptions po;
+    bool json = false;
+    std::string dataDir, resources;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        const char* valid = nullptr;
+        if (a == "--help" || a == "-h") {
+            PlayUsage(stdout);
+            return 0;
+        } else if (a == "--json") {
+            json = true;
+        } else if (a == "--levels") {
+            if (!app::ParseNumberIn(v = value(), 1L, 100000L, po.levels)) valid = "a whole number from 1 to 100000";
+        } else if (a == "--seed") {
+            if (!ParseNumber(v = value(), po.seed)) valid = kSeedRange;
+        } else if (a == "--level-seconds") {
+            if (!app::ParseNumberIn(v = value(), 1.0, 100000.0, po.levelSeconds)) valid = "a number of seconds from 1 to 100000";
+        } else if (a == "--bot") {
+            v = value();
+            if (v && (std::strcmp(v, "seek") == 0 || std::strcmp(v, "none") == 0)) po.bot = v;
+            else valid = "seek or none";
+        } else if (a == "--data-dir") {
+            if ((v = value()) && *v) dataDir = v;
+            else valid = "a folder path";
+        } else if (a == "--resources") {
+            if ((v = value()) && std::filesystem::is_directory(v)) resources = v;
+            else valid = "an existing folder";
+        } else {
+            return app::UnknownOption("zorbatek-sim play", a, PlayUsage);
+        }
+        if (valid) return app::BadOptionValue("zorbatek-sim play", a, v, valid);
+    }
+
+    app::Reporter report(json);
+    engine::Log::SetStderr(true, engine::LogLevel::Error);
+    if (!dataDir.empty()) engine::DataFolder::SetPath(dataDir);
+    if (!engine::DataFolder::Ensure() || !engine::Log::SetFile(engine::DataFolder::Join("zorbatek-sim.log"))) {
+        report.Summary({{"ok", false}, {"error", "the data folder " + engine::DataFolder::Path() + " cannot hold the log"}});
+        return 1;
+    }
+    app::PlayRun run(po, report);
+    app::LogTally tally([&](const engine::LogEntry& e) {
+        // The engine refuses and repairs non-finite values with an error naming them.
+        if (e.level >= engine::LogLevel::Error &&
+            (e.text.find("finite") != std::string::npos || e.text.find("NaN") != std::string::npos))
+            run.NoteNanEvent();
+        if (e.level >= engine::LogLevel::Warning) report.Event("log", {{"level", engine::LogLevelName(e.level)}, {"text", e.text}});
+    });
+    if (!resources.empty()) engine::Resources::AddRootFront(resources);
+    engine::Random::InitState(po.seed);
+    engine::Time::Reset();
+    app::RegisterAllTypes();
+
+    engine::Scene scene("Game");
+    engine::Scene::SetActive(&scene);
+    engine::EventSystem events;
+    engine::EventSystem::SetCurrent(&events);
+    constexpr float kScreenW = 1080, kScreenH = 1920;
+    events.SetScreenSize(kScreenW, kScreenH);
+    if (!run.Setup(scene, events)) {
+        run.Summary(tally.Errors(), tally.Warnings());
+        return 1;
+    }
+    engine::FrameLoop loop(scene);
+    loop.SetDriver(&run.Driver());
+    std::vector<engine::PointerInput> pointers;
+    loop.SetInputHook([&] {
+        pointers.clear();
+        run.BotInput(kScreenW, kScreenH, engine::Time::DeltaTime(), pointers);
+        events.Process(pointers);
+    });
+    // Every level ends by its timeout at the latest; the cap only guards against a sequence that stalls.
+    const double capFrames = double(po.levels) * (po.levelSeconds + 30.0) / kFrameTime;
+    for (double frame = 0; frame < capFrames; ++frame) {
+        loop.RunFrame(kFrameTime);
+        if (!run.AfterFrame()) break;
+    }
+    run.Summary(tally.Errors(), tally.Warnings());
+    return run.Ok() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "gait") == 0) return app::RunGaitLab(argc - 1, argv + 1);
+    if (argc > 1 && std::strcmp(argv[1], "play") == 0) return RunPlay(argc - 1, argv + 1);
     Options o;
     if (auto code = ParseArgs(argc, argv, o)) return *code;
     app::Reporter report(o.json);

@@ -1,8 +1,12 @@
 #pragma once
-// The services hub. For now it holds the persisted save record of the framework: load at start-up,
-// save on demand, the game's progress text inside it, the debug reset and the A/B group draw.
+// The services hub. For now it holds the persisted save record of the framework (load at start-up,
+// save on demand, the game's progress text inside it, the debug reset and the A/B group draw), and
+// what the game driver calls: the level hooks with the level clock, the sound manager's frame, the
+// shadow-distance override, the debug level buttons and the interstitial opportunity.
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/core/Random.h"
+#include "engine/core/Routine.h"
 #include "engine/platform/JsonText.h"
 #include "services/framework/AbTestEntry.h"
 #include "services/framework/AbTestValueList.h"
@@ -20,6 +24,8 @@ class PreferenceStore;
 }
 
 namespace Quarn::Vimmo {
+
+class SoundManager;
 
 /// Hub of the app services; main thread only.
 class SystemService {
@@ -154,7 +160,79 @@ public:
     /// Set the starting rendering resolution.
     void SetDefaultUrpDpi(float dpi) { defaultUrpDpi_ = dpi; }
 
+    // --- What the game driver calls ---------------------------------------------------------
+
+    /// Receives a level event with its parameters (the analytics queue, once it exists).
+    using LevelEventSink = std::function<void(const std::string& eventName, float levelTime, float avgFrameTime,
+                                              double totalPlayTime)>;
+    /// Default shadow distances with cascades on and off, metres.
+    static constexpr float ShadowDistanceCascaded = 256;
+    static constexpr float ShadowDistanceNonCascaded = 64;
+
+    /// Once per rendered frame (unscaled seconds, capped by the caller): the sound manager, then
+    /// the play, level and interstitial clocks.
+    void ManualUpdate(float deltaTime);
+    /// A level started: its clock restarts, the start is reported when sendEvent, the record is
+    /// saved, and the opaque texture is set for this level.
+    void OnLevelStart(bool sendEvent, bool enableOpaqueTextureThisLevelOnly);
+    /// A level ended (reported with its time when sendEvent; no save).
+    void OnLevelEnd(bool sendEvent);
+    /// A level failed (reported with its time when sendEvent; no save).
+    void OnLevelFail(bool sendEvent);
+    /// Seconds of the running level.
+    float LevelTime() const { return levelTime_; }
+    /// Frames of the running level.
+    std::int32_t LevelFrames() const { return levelFrames_; }
+    /// Seconds since the last interstitial.
+    float InterstitialTimer() const { return interstitialTimer_; }
+    /// Where level events go.
+    void SetLevelEventSink(LevelEventSink sink) { levelEventSink_ = std::move(sink); }
+    /// Applies the opaque-texture option of the render pipeline.
+    void SetOpaqueTextureApplier(std::function<void(bool)> applier) { opaqueTextureApplier_ = std::move(applier); }
+
+    /// The sound manager the hub updates each frame; started here once.
+    void SetSoundManager(SoundManager* manager);
+    /// The sound manager, or null.
+    SoundManager* GetSoundManager() const;
+
+    /// Shadow distance for the cascade state.
+    static float GetShadowDistance(bool cascaded) { return cascaded ? ShadowDistanceCascaded : ShadowDistanceNonCascaded; }
+    /// Use v metres of shadow distance whatever the cascades (0 or less: none), and apply it.
+    void SetShadowDistanceOverride(float v);
+    /// Back to the distance of the cascade state, applied.
+    void ClearShadowDistanceOverride() { SetShadowDistanceOverride(0); }
+    /// The override, 0 for none.
+    float ShadowDistanceOverride() const { return shadowDistanceOverride_; }
+    /// The shadow distance in force.
+    float ShadowDistance() const;
+    /// Applies a shadow distance to the render pipeline.
+    void SetShadowDistanceApplier(std::function<void(float)> applier) { shadowDistanceApplier_ = std::move(applier); }
+
+    /// Called by the previous-level debug button.
+    std::function<void()> OnPrevLevelButton;
+    /// Called by the next-level debug button.
+    std::function<void()> OnNextLevelButton;
+    /// Show or hide the debug level buttons.
+    void SetEnableLevelMoveDebug(bool enabled) { levelMoveDebug_ = enabled; }
+    /// Whether the debug level buttons show.
+    bool LevelMoveDebugEnabled() const { return levelMoveDebug_; }
+    /// A press of the previous-level button.
+    void PressPrevLevelButton() const { if (OnPrevLevelButton) OnPrevLevelButton(); }
+    /// A press of the next-level button.
+    void PressNextLevelButton() const { if (OnNextLevelButton) OnNextLevelButton(); }
+
+    /// An interstitial opportunity with the pacing interval and placement. The ad service is not
+    /// built yet: the routine notes the request and ends at once.
+    engine::Routine CoTryShowInterstitial(float interval, std::optional<std::string> placement);
+    /// Interstitial opportunities so far.
+    std::int32_t InterstitialRequestCount() const { return interstitialRequests_; }
+    /// Interval of the last opportunity (0 before the first).
+    float LastInterstitialInterval() const { return lastInterstitialInterval_; }
+
 private:
+    void SendLevelEvent(const char* eventName);
+    void ApplyShadowDistance();
+
     // Non-template halves of the user-data operations.
     bool ReadUserDataJson(engine::JsonText::Json& out);
     void KeepUnreadableUserData(const std::string& error);
@@ -175,6 +253,17 @@ private:
     CustomEventSink customEventSink_;
     ResolutionApplier resolutionApplier_;
     engine::RandomGenerator abTestDraw_;
+    engine::Ref<SoundManager> soundManager_;
+    float levelTime_ = 0;
+    std::int32_t levelFrames_ = 0;
+    float interstitialTimer_ = 0;
+    float shadowDistanceOverride_ = 0;
+    bool levelMoveDebug_ = false;
+    std::int32_t interstitialRequests_ = 0;
+    float lastInterstitialInterval_ = 0;
+    LevelEventSink levelEventSink_;
+    std::function<void(bool)> opaqueTextureApplier_;
+    std::function<void(float)> shadowDistanceApplier_;
 };
 
 template <class T>

@@ -8,5 +8,5 @@ mkdir -p "$work"
 shot="$work/demo.png"
 rm -f "$shot"
 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$game" --width 540 --height 960 --screenshot "$shot" --frames 20
+  "$game" --demo --width 540 --height 960 --screenshot "$shot" --frames 20
 "$check" "$shot" 64

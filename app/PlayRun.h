@@ -1,0 +1,134 @@
+#pragma once
+// A run of the game itself: the game scene ("Game/Main") with the driver on the real level table,
+// the services hub saving into the data folder, and optionally a bot that plays through the same
+// pointer path as a finger. The headless runner's `play` command and the window share it.
+#include "app/RunnerSupport.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/platform/window/Window.h"
+
+#include <array>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class EventSystem;
+class PreferenceStore;
+}  // namespace engine
+
+namespace Quarn::Vimmo {
+class SystemService;
+}
+
+namespace game {
+class Level;
+class Main;
+}  // namespace game
+
+namespace app {
+
+/// Options of a game run.
+struct PlayOptions {
+    /// Level ends after which the run stops; 0 runs until stopped.
+    long levels = 12;
+    /// "seek" or "none".
+    std::string bot = "seek";
+    /// Seconds of game time after which a level that has not ended is moved on ("timeout").
+    double levelSeconds = 120;
+    /// Seed of the bot's own random source.
+    std::uint64_t seed = 1;
+};
+
+/// The bot: presses, drags sideways towards the nearest alive enemy, lets go now and then and
+/// while the character is down. It only makes pointer input, as a finger would.
+class SeekBot {
+public:
+    explicit SeekBot(std::uint64_t seed) { random_.Seed(seed ^ 0x5eedb07ull); }
+    /// This frame's pointers for a screen of the given size.
+    void Frame(game::Level* level, float screenW, float screenH, float deltaTime,
+               std::vector<engine::PointerInput>& out);
+
+private:
+    // Whether the finger is down this frame, and where.
+    void Decide(game::Level* level, float screenW, float screenH, float deltaTime);
+    // The middle of the level's ground surfaces.
+    void FindMiddle(game::Level& level);
+    // Whether there is ground a little ahead of the run.
+    bool GroundAhead(const engine::Vec3& at, const engine::Vec3& forward);
+    engine::RandomGenerator random_;
+    std::array<engine::RaycastHit, 8> hits_{};
+    engine::Ref<game::Level> level_;
+    engine::Vec3 middle_{0, 0, 0};
+    bool down_ = false;
+    float x_ = 0;
+    float holdLeft_ = 0;
+    float restLeft_ = 0;
+};
+
+/// One game run.
+class PlayRun {
+public:
+    PlayRun(PlayOptions options, Reporter& report);
+    ~PlayRun();
+    PlayRun(const PlayRun&) = delete;
+    PlayRun& operator=(const PlayRun&) = delete;
+
+    /// Builds the scene and the driver; false (reported) when the game scene cannot load.
+    bool Setup(engine::Scene& scene, engine::EventSystem& events);
+    /// The driver for the frame loop (times the physics steps).
+    engine::FrameDriver& Driver() { return driver_; }
+    /// This frame's bot pointers (empty without a bot); call in the input hook.
+    void BotInput(float screenW, float screenH, float deltaTime, std::vector<engine::PointerInput>& out);
+    /// After a frame: level starts and ends, timeouts. False once the run is over.
+    bool AfterFrame();
+    /// The summary line.
+    void Summary(int errors, int warnings);
+    /// Whether the run held (no stop error, no NaN, no blow-up).
+    bool Ok() const;
+    /// The driver, or null.
+    game::Main* GetMain() const { return main_.Get(); }
+    /// Counts a non-finite value reported by the engine.
+    void NoteNanEvent() { ++nanEvents_; }
+
+private:
+    class TimedDriver : public engine::FrameDriver {
+    public:
+        game::Main* main = nullptr;
+        double maxStepMs = 0;
+        void DriverStart() override;
+        void DriverFixedUpdate() override;
+        void DriverUpdate() override;
+        void DriverAfterFrame() override;
+    };
+    void EndLevel(const char* outcome);
+
+    PlayOptions options_;
+    Reporter& report_;
+    engine::Scene* scene_ = nullptr;
+    std::unique_ptr<engine::PreferenceStore> store_;
+    std::unique_ptr<Quarn::Vimmo::SystemService> service_;
+    engine::Ref<game::Main> main_;
+    TimedDriver driver_;
+    SeekBot bot_;
+    BodyWatch watch_;
+    // The level being watched.
+    engine::Ref<game::Level> level_;
+    bool levelEnded_ = false;
+    double levelStart_ = 0;
+    std::int32_t levelIndex_ = 0;
+    std::string levelName_;
+    int enemies_ = 0;
+    bool timeoutPending_ = false;
+    // Totals.
+    long ended_ = 0, cleared_ = 0, failed_ = 0, timeouts_ = 0;
+    double secondsSum_ = 0;
+    long nanEvents_ = 0;
+};
+
+}  // namespace app
