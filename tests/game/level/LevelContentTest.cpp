@@ -33,8 +33,8 @@ bool GroundUnder(const Vec3& at) {
                                                    engine::Physics::QueryTriggerInteraction::Ignore);
     for (int i = 0; i < n; ++i) {
         const engine::RaycastHit& h = hits[static_cast<size_t>(i)];
-        if (h.collider && h.collider->GetGameObject()->GetComponent<game::Ground>() && std::abs(h.point.y - at.y) < 0.25f)
-            return true;
+        const bool ground = h.collider && h.collider->GetGameObject()->GetComponent<game::Ground>();
+        if (ground && std::abs(h.point.y - at.y) < 0.25f) return true;
     }
     return false;
 }
@@ -113,7 +113,8 @@ protected:
         if (!player) return false;
 
         // Cutting is on for every character exactly when the field holds a blade or a laser.
-        const bool canCut = root->GetComponentInChildren<game::Cutter>(true) || root->GetComponentInChildren<game::Laser>(true);
+        const bool canCut =
+            root->GetComponentInChildren<game::Cutter>(true) || root->GetComponentInChildren<game::Laser>(true);
         EXPECT_EQ(PreparedForCuts(*player->GetGameObject()), canCut) << "player";
         for (game::Enemy* e : enemies) EXPECT_EQ(PreparedForCuts(*e->GetGameObject()), canCut) << "enemy " << e->Id();
 
@@ -128,7 +129,8 @@ protected:
                 std::vector<game::PlayerSpawner*> playerSpawners;
                 root->GetComponentsInChildren(playerSpawners);
                 EXPECT_EQ(playerSpawners.size(), 1u);
-                for (auto* s : playerSpawners) EXPECT_TRUE(GroundUnder(s->GetTransform()->Position())) << "player spawner";
+                for (auto* s : playerSpawners)
+                    EXPECT_TRUE(GroundUnder(s->GetTransform()->Position())) << "player spawner";
                 for (auto* s : spawners)
                     EXPECT_TRUE(GroundUnder(s->GetTransform()->Position())) << s->GetGameObject()->Name();
             }
