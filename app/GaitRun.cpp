@@ -5,11 +5,15 @@
 #include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
+#include "game/enemies/EnemyTypes.h"
+#include "game/player/Player.h"
 #include "game/ragdoll/Ground.h"
 #include "game/ragdoll/ManControl0.h"
 #include "game/ragdoll/RagdollTypes.h"
@@ -211,6 +215,11 @@ bool GaitRun::Setup() {
     engine::Time::SetFixedDeltaTime(kStep);
     engine::RegisterPhysicsComponents();
     game::RegisterRagdollTypes();
+    // The characters' templates also carry their trails and their owner (player or enemy); those
+    // stay unstarted here, but their types must be known for the template to load.
+    engine::RegisterRenderTypes();
+    engine::ComponentRegistry::Register<game::Player>();
+    game::RegisterEnemyTypes();
     engine::Scene::SetActive(&scene_);
 
     ground_ = scene_.CreateGameObject("Ground");

@@ -1,4 +1,4 @@
-// Cost of one physics step of a running level: the player (Players/Player0 with a Player), eight
+// Cost of one physics step of a running level: the player (the tuned humanoid with a Player), eight
 // standard enemies (Enemies/Enemy) on the default field, the camera of generation 24, and the
 // physics. Running steps the level's logic and then the world, as the driver does; Bare steps the
 // world alone with the same bodies in the same state (the logic is run between timed steps so
@@ -42,7 +42,7 @@ struct RunningLevel {
         app::RegisterAllTypes();
         engine::Scene::SetActive(&scene);
         // The player's body with a Player on it.
-        auto body = engine::Resources::Load<engine::Template>("Players/Player0");
+        auto body = engine::Resources::Load<engine::Template>("Characters/TunedHumanoid");
         playerTemplate = std::make_shared<engine::Template>();
         engine::GameObject* root = engine::InstantiateTree(*body->Root(), nullptr, &playerTemplate->Prototypes());
         auto* player = root->AddComponent<game::Player>();

@@ -1,5 +1,5 @@
-// Cost of the ragdoll controller on top of the physics: N humanoids (Players/Player0) standing or
-// running apart on one ground, stepped at 120 Hz. The baseline steps the physics alone with the
+// Cost of the ragdoll controller on top of the physics: N humanoids (Characters/TunedHumanoid)
+// standing or running apart on one ground, stepped at 120 Hz. The baseline steps the physics alone with the
 // bodies limp; the others add one controller step per ragdoll and step. The difference per
 // ragdoll is the controller's share; ControllerOnly times the controller steps by themselves.
 #include <benchmark/benchmark.h>
@@ -37,7 +37,7 @@ struct Field {
         ground->GetTransform()->SetPosition({0, -0.5f, 0});
         ground->AddComponent<engine::BoxCollider>()->SetSize({4000, 1, 4000});
         ground->AddComponent<game::Ground>();
-        auto t = engine::Resources::Load<engine::Template>("Players/Player0");
+        auto t = engine::Resources::Load<engine::Template>("Characters/TunedHumanoid");
         for (int i = 0; t && i < count; ++i) {
             engine::GameObject* root = engine::Instantiate(*t, {3.0f * static_cast<float>(i), 0, 0}, engine::math::Identity);
             auto* c = root->GetComponent<game::ManControl0>();

@@ -41,9 +41,9 @@ protected:
         body->SetUseGravity(false);
         return body;
     }
-    /// A ragdoll (Player0's body) at position, not started.
+    /// A ragdoll (the tuned humanoid, the player's body) at position, not started.
     engine::GameObject* AddRagdoll(const engine::Vec3& position) {
-        auto t = engine::Resources::Load<engine::Template>("Players/Player0");
+        auto t = engine::Resources::Load<engine::Template>("Characters/TunedHumanoid");
         EXPECT_TRUE(t);
         engine::GameObject* g = engine::Instantiate(*t, position, engine::math::Identity, level->GetTransform());
         for (game::ManPart* p : g->GetComponent<game::Man>()->EnumerateParts()) p->Rigidbody()->SetUseGravity(false);

@@ -220,7 +220,7 @@ TEST_F(RagdollTest, NoGroundingWithoutDetectedGround) {
 TEST_F(RagdollTest, ContactsAreRelayedAndHardGroundHitsReported) {
     engine::ComponentRegistry::Register<Owner>();
     engine::GameObject* ground = AddGround();
-    AddCharacter("Players/Player0", false);
+    AddCharacter("Characters/TunedHumanoid", false);
     auto* owner = root->AddComponent<Owner>();
     control->ManualStart(owner, false);
     EXPECT_EQ(Parts().TriggerCollider()->GetGameObject()->Layer(), engine::Layers::Default);

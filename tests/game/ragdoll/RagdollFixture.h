@@ -53,8 +53,8 @@ protected:
         g->AddComponent<game::Ground>();
         return g;
     }
-    /// The humanoid under the level, started with the given settings (Player0's by default).
-    game::ManControl0* AddCharacter(const char* path = "Players/Player0", bool start = true) {
+    /// The humanoid under the level, started with the given settings (the tuned humanoid's by default).
+    game::ManControl0* AddCharacter(const char* path = "Characters/TunedHumanoid", bool start = true) {
         auto t = engine::Resources::Load<engine::Template>(path);
         EXPECT_TRUE(t) << path;
         if (!t) return nullptr;

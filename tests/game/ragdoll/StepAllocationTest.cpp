@@ -57,7 +57,7 @@ using namespace ragdoll_test;
 TEST_F(RagdollTest, ControlledRagdollsStepWithoutAllocating) {
     ASSERT_TRUE(bulletCounted);
     AddGround();
-    auto t = engine::Resources::Load<engine::Template>("Players/Player0");
+    auto t = engine::Resources::Load<engine::Template>("Characters/TunedHumanoid");
     ASSERT_TRUE(t);
     std::vector<game::ManControl0*> controls;
     for (int i = 0; i < 8; ++i) {
