@@ -14,6 +14,7 @@
 #include "game/flow/LevelComplete.h"
 #include "game/flow/LevelFailedBanner.h"
 #include "game/flow/LevelTable.h"
+#include "game/gimmicks/GimmickUtilities.h"
 #include "game/level/Level.h"
 #include "game/player/FullScreenInputHandler.h"
 #include "game/progression/AvatarTable.h"
@@ -181,6 +182,9 @@ bool Main::StartUp() {
     playTime = 0;
     soundNextPlayAllowTimes.clear();
     engine::Time::SetTimeScale(std::max(settings.TimeScale(), 1.0f));
+
+    // 13.
+    GimmickUtilities::Initialize();
 
     // 14.
     userData = systemService->LoadUserData<game::UserData>();
