@@ -29,6 +29,8 @@ set -e
 
 shot="$work/play.png"
 rm -f "$shot"
-env -u DISPLAY -u WAYLAND_DISPLAY "$run" "$game" --width 360 --height 640 --screenshot "$shot" --frames 10
+# Its own data folder: the game saves progress, which must not land in the user's.
+env -u DISPLAY -u WAYLAND_DISPLAY "$run" "$game" --width 360 --height 640 --screenshot "$shot" --frames 10 \
+  --data-dir "$work/data"
 "$check" "$shot" 64
 echo ok
