@@ -137,7 +137,10 @@ void PlayRun::TimedDriver::DriverAfterFrame() { main->DriverAfterFrame(); }
 
 PlayRun::PlayRun(PlayOptions options, Reporter& report) : options_(std::move(options)), report_(report), bot_(options_.seed) {}
 
-PlayRun::~PlayRun() = default;
+PlayRun::~PlayRun() {
+    // The driver and its level call the hub and the store until they go: they go first.
+    if (engine::GameObject* root = root_.Get()) engine::DestroyImmediate(root);
+}
 
 bool PlayRun::Setup(engine::Scene& scene, engine::EventSystem& events) {
     (void)events;
@@ -148,6 +151,7 @@ bool PlayRun::Setup(engine::Scene& scene, engine::EventSystem& events) {
         return false;
     }
     engine::GameObject* root = engine::Instantiate(*tpl);
+    root_.Reset(root);
     game::Main* main = root ? root->GetComponentInChildren<game::Main>(true) : nullptr;
     if (!main) {
         report_.Event("missing", {{"component", "Main"}});

@@ -114,6 +114,7 @@ private:
     std::unique_ptr<engine::PreferenceStore> store_;
     std::unique_ptr<Quarn::Vimmo::SystemService> service_;
     engine::Ref<game::Main> main_;
+    engine::Ref<engine::GameObject> root_;  ///< the game's object tree, torn down before the hub it calls
     TimedDriver driver_;
     SeekBot bot_;
     BodyWatch watch_;
