@@ -406,7 +406,12 @@ void ManControl0::FixedUpdateMotion(float deltaTime, const MotionSettings& s, bo
     if (pinned && pinned->Rigidbody()) {
         Vec3 w = pinned->Rigidbody()->GetPointVelocity(pinned->EndPos());
         w.y = 0;
-        const Vec3 a = -settings.footFrictionPowerFactor * w;
+        Vec3 a = -settings.footFrictionPowerFactor * w;
+        // A grip holds so much and no more: a foot that counts as standing while it sweeps over
+        // the ground at running speed would otherwise throw the whole body by metres per second
+        // in one step (what set off the blow-up guard in ordinary sprints).
+        const float cap = settings.footFrictionMaxAcceleration, size = glm::length(a);
+        if (cap > 0 && size > cap) a *= cap / size;
         for (ManPart* part : man->EnumerateParts())
             if (engine::Rigidbody* rb = part->Rigidbody()) rb->AddForce(a, ForceMode::Acceleration);
     }

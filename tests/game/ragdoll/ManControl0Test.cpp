@@ -195,6 +195,39 @@ TEST_F(RagdollTest, FirstStepBlowUpFreeze) {
     EXPECT_NEAR(Parts().Hips()->Rigidbody()->Velocity().z, 0.99f, 1e-4f);  // damped, not frozen
 }
 
+// A standing foot that sweeps backwards over the ground at sprint speed: the pinning pulls the
+// body along by at most its largest acceleration, not by most of the foot's slip in one step
+// (which is what set off the blow-up guard in ordinary sprints).
+TEST_F(RagdollTest, PinningOfASlidingFootIsBounded) {
+    AddGround();
+    AddCharacter();
+    ASSERT_GT(control->settings.footFrictionMaxAcceleration, 0.0f) << "Player0 bounds its pinning";
+    const float cap = control->settings.footFrictionMaxAcceleration;
+    const engine::Vec3 look{0, 0, 10};
+    for (float slip : {-14.0f, -1.0f}) {
+        for (ManPart* p : man->EnumerateParts()) {
+            p->Rigidbody()->SetVelocity(engine::math::Zero);
+            p->Rigidbody()->SetAngularVelocity(engine::math::Zero);
+        }
+        Parts().LegL()->Rigidbody()->SetVelocity({0, 0, slip});
+        control->SetPrevState(true, true, true);
+        control->ManualFixedUpdate(dt, Motion::Sprint, look, 1);
+        ASSERT_TRUE(control->PrevPivotFootIsLeft() && control->IsGroundingL()) << "the left foot is pinned";
+        // The body's momentum: the joints only pass it around, the ground's friction adds little.
+        auto forward = [&] {
+            float p = 0;
+            for (ManPart* part : man->EnumerateParts()) p += part->Rigidbody()->Mass() * part->Rigidbody()->Velocity().z;
+            return p / control->Mass();
+        };
+        const float before = forward();
+        Step();
+        const float gained = forward() - before;
+        // A slow slip is pinned in full (0.99 of the drag aside), a fast one up to the bound.
+        const float expected = std::min(-slip * 0.99f * control->settings.footFrictionPowerFactor, cap) * dt;
+        EXPECT_NEAR(gained, expected, 0.15f * expected + 0.05f) << "slip " << slip;
+    }
+}
+
 // Without ground under the hips the feet never count as standing, however close they are.
 TEST_F(RagdollTest, NoGroundingWithoutDetectedGround) {
     AddCharacter();  // no ground at all: the feet stand at y = 0 in the air
