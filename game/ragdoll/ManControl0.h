@@ -265,6 +265,8 @@ private:
     engine::InterfaceRef<IManPartEventReceiver> owner;
     bool isGroundingL = false, isGroundingR = false;
     float groundPosY = 0;
+    // The detected ground's point and unit normal: a foot stands when it is near that plane.
+    engine::Vec3 groundPoint{0, 0, 0}, groundNormal{0, 1, 0};
     bool prevIsGroundingL = false, prevIsGroundingR = false;
     std::map<ManPart::PartType, std::map<int, engine::Ref<Ground>>> collisionGroundsPerParts;
     bool prevPivotFootIsLeft = false;

@@ -250,6 +250,35 @@ TEST_F(RagdollTest, NoGroundingWithoutDetectedGround) {
     EXPECT_TRUE(control->IsGroundingL() && control->IsGroundingR());
 }
 
+// On a slope a foot half a stride ahead stands higher than the ground under the hips by more than
+// the threshold: it counts as standing when it is near the ground's plane, and a lifted foot
+// still does not.
+TEST_F(RagdollTest, FeetStandOnTheSlopeUnderThem) {
+    constexpr float kSlope = 15.0f;
+    engine::GameObject* slab = scene.CreateGameObject("Slope", level->GetTransform());
+    const engine::Quat tilt = engine::math::AngleAxis(-kSlope, engine::math::Right);  // rising along +z
+    slab->GetTransform()->SetRotation(tilt);
+    slab->GetTransform()->SetPosition(tilt * engine::Vec3(0, -0.5f, 0));  // the top face through the origin
+    slab->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+    slab->AddComponent<game::Ground>();
+    AddCharacter();
+    const float rise = std::tan(glm::radians(kSlope));
+    auto placeFoot = [&](ManPart* leg, float z, float above) {
+        const engine::Vec3 end = leg->EndPos();
+        leg->GetTransform()->Translate(engine::Vec3(end.x, z * rise + above, z) - end);
+    };
+    placeFoot(Parts().LegL(), 0.6f, 0.01f);  // 0.17 m above the ground under the hips
+    placeFoot(Parts().LegR(), 0.0f, 0.01f);
+    control->UpdateGrounding();
+    ASSERT_TRUE(control->IsDetectingGround());
+    EXPECT_TRUE(control->IsGroundingL());
+    EXPECT_TRUE(control->IsGroundingR());
+    placeFoot(Parts().LegL(), 0.6f, 0.15f);
+    control->UpdateGrounding();
+    EXPECT_FALSE(control->IsGroundingL());
+    EXPECT_TRUE(control->IsGroundingR());
+}
+
 TEST_F(RagdollTest, ContactsAreRelayedAndHardGroundHitsReported) {
     engine::ComponentRegistry::Register<Owner>();
     engine::GameObject* ground = AddGround();
