@@ -23,7 +23,8 @@ turns=(--motion Sprint --seconds 6 --turn-every 1-3 --push 40)
 one=$(summary "${turns[@]}" --seed 1)
 [ "$(summary "${turns[@]}" --seed 1)" = "$one" ] || fail "same seed, different sprint"
 [ "$(summary "${turns[@]}" --seed 2 | sed 's/"seed":2/"seed":1/')" != "$one" ] || fail "seeds 1 and 2 ran alike: $one"
-[ "$(num turns <<<"$one")" -ge 2 ] || fail "a 1-3 s rhythm turned too rarely in 6 s: $one"
+t=$(num turns <<<"$one")
+[ "$t" -ge 2 ] && [ "$t" -le 6 ] || fail "a 1-3 s rhythm turned $t times in 6 s: $one"
 
 # Sloped and bumpy ground: the ground is there (the body stands on it, no fall in a short stand).
 for ground in "--slope 10" "--slope -10" "--ground bumpy"; do
@@ -31,6 +32,11 @@ for ground in "--slope 10" "--slope -10" "--ground bumpy"; do
   out=$(summary --motion Idle --seconds 3 $ground)
   grep -q '"ok":true' <<<"$out" && [ "$(num falls <<<"$out")" = 0 ] || fail "idle on $ground: $out"
 done
+
+# Standing is measured from the ground under the hips: a sprint down a slope drops metres and
+# still counts as upright.
+down=$(summary --motion Sprint --seconds 4 --slope -10)
+awk -v u="$(num upright_fraction <<<"$down")" 'BEGIN { exit !(u >= 0.5) }' || fail "downhill counted as fallen: $down"
 
 sprint=$(summary --character Players/Player0 --motion Sprint --seconds 4 --turn-every 2)
 [ "$(num falls <<<"$sprint")" = 0 ] || fail "sprint fell: $sprint"
