@@ -52,6 +52,11 @@ constexpr float kTileReach = 24.0f;
 constexpr float kBumpHeight = 0.1f;
 constexpr float kBumpWaveX = 2.3f, kBumpWaveZ = 3.1f, kBumpWaveD = 4.3f;  // metres
 constexpr float kTwoPi = 6.2831853f;
+// The flat ground is a box that moves along under the character in whole steps: its top stays
+// the same plane, while a box as wide as a long straight sprint (kilometres) makes Bullet's
+// contacts with the feet coarse enough to trip the gait.
+constexpr float kFlatHalfWidth = 100.0f;
+constexpr float kFlatStep = 25.0f;
 
 // The character's own thrust: a float field "maxThrustForce" on any component of its root (the
 // player's), found through reflection so that the lab does not depend on the player module.
@@ -262,7 +267,7 @@ bool GaitRun::Setup() {
         ground_ = scene_.CreateGameObject("Ground");
         ground_->GetTransform()->SetPosition({0, -0.5f, 0});
         auto* box = ground_->AddComponent<engine::BoxCollider>();
-        box->size = {2000, 1, 2000};
+        box->size = {2 * kFlatHalfWidth, 1, 2 * kFlatHalfWidth};
         box->material.friction = 1.0f;
         box->Refresh();
         ground_->AddComponent<game::Ground>();
@@ -360,6 +365,10 @@ void GaitRun::Step() {
     if (!FlatGround()) {
         const Vec3 p = control->Position();
         CoverGround(p.x, p.z);
+    } else {
+        const Vec3 p = control->Position(), at = ground_->GetTransform()->Position();
+        if (std::max(std::abs(p.x - at.x), std::abs(p.z - at.z)) > kFlatStep)
+            ground_->GetTransform()->SetPosition({std::round(p.x / kFlatStep) * kFlatStep, at.y, std::round(p.z / kFlatStep) * kFlatStep});
     }
     // Scripted input: turns, hits.
     if (o_.turnEveryMax > 0 && i > 0 && t + 1e-9 >= nextTurn_) {
