@@ -1,18 +1,23 @@
 #pragma once
-// One gait lab run: a character on flat ground, its controller driven the way a character drives
-// it (look target ahead, turned by 90 degrees every T seconds; the player's forward thrust;
-// optional sideways hits followed by a limp spell), measured every physics step. The headless
-// lab and the window both run it, step by step, so that they cannot drift apart: the same
-// options and seed give the same steps, samples and summary.
+// One gait lab run: a character on flat, sloped or bumpy ground, its controller driven the way a
+// character drives it (look target ahead, turned now and then to either side; the player's forward
+// thrust; optional hits followed by a limp spell), measured every physics step. The seed draws
+// the start's small pose and velocity jitter, the turns and the hits' directions. The headless lab
+// and the window both run it, step by step, so that they cannot drift apart: the same options and
+// seed give the same steps, samples and summary.
 #include "app/RunnerSupport.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "game/ragdoll/ManControl.h"
 
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -30,8 +35,15 @@ struct GaitOptions {
     /// Simulated seconds; absent means the lab's default of 10 (the window runs until closed).
     std::optional<double> seconds;
     std::optional<float> thrust;
-    float turnEvery = 0;
+    /// Seconds between turns, drawn per turn from [turnEveryMin, turnEveryMax]; 0 never turns.
+    float turnEveryMin = 0;
+    /// Upper end of the turn interval (equal to turnEveryMin for a fixed rhythm).
+    float turnEveryMax = 0;
     float push = 0;
+    /// Ground slope in degrees, rising along the start heading when positive.
+    float slope = 0;
+    /// Bumps of 0.1 m on the ground.
+    bool bumpy = false;
     std::uint64_t seed = 1;
     bool json = false;
     std::string resources;
@@ -93,13 +105,20 @@ public:
     engine::Scene& GetScene() { return scene_; }
     /// The driven character (null before a successful Setup).
     game::ManControl0* Control() const { return control_; }
-    /// The ground's object (its top is at y = 0).
+    /// The ground's object: the flat box (top at y = 0), or the parent of the generated tiles.
     engine::GameObject* Ground() const { return ground_; }
+    /// Height of the run's ground at (x, z).
+    float GroundHeight(float x, float z) const;
     /// Steps done.
     long StepsDone() const { return stepsDone_; }
 
 private:
     void Fail(const std::string& why);
+    float Draw(float lo, float hi) { return lo + (hi - lo) * rng_.Next01(); }
+    float DrawTurnInterval() { return Draw(o_.turnEveryMin, o_.turnEveryMax); }
+    bool FlatGround() const { return o_.slope == 0 && !o_.bumpy; }
+    // Puts the ground tiles within reach of (x, z) into the scene, once each.
+    void CoverGround(float x, float z);
 
     GaitOptions o_;
     Reporter& report_;
@@ -108,6 +127,11 @@ private:
     engine::Scene scene_{"Gait"};
     engine::GameObject* ground_ = nullptr;
     engine::GameObject* root_ = nullptr;
+    // The script's own draws (turns, hits), apart from the engine's source that the game uses.
+    engine::RandomGenerator rng_;
+    float slopeTan_ = 0;
+    float bumpPhase_[3] = {0, 0, 0};
+    std::set<std::pair<int, int>> tiles_;
     game::ManControl0* control_ = nullptr;
 
     double seconds_ = 0;  // infinite without an end
@@ -126,7 +150,8 @@ private:
     bool prevPivot_ = false;
     game::ManControl::Motion prevMotion_ = game::ManControl::Motion::None;
     float thrustCount_ = 0, limp_ = 0;
-    int heading_ = 0;  // quarter turns
+    float yaw_ = 0;  // degrees of the look direction about up
+    double nextTurn_ = 0;
     Recovery hips_, course_, recovery_;
 };
 

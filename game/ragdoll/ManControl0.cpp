@@ -308,10 +308,14 @@ void ManControl0::UpdateGrounding() {
     bool found = false;
     float groundY = 0;
     for (int i = 0; i < count; ++i) {
-        engine::Collider* c = hitResultBuffer[static_cast<size_t>(i)].collider;
+        const engine::RaycastHit& hit = hitResultBuffer[static_cast<size_t>(i)];
+        engine::Collider* c = hit.collider;
         if (c && c->GetGameObject()->GetComponent<Ground>()) {
             found = true;
-            groundY = hitResultBuffer[static_cast<size_t>(i)].point.y;
+            groundY = hit.point.y;
+            groundPoint = hit.point;
+            // A wall or a starting overlap gives no usable plane: then the ground counts as level.
+            groundNormal = hit.normal.y > 0.5f ? glm::normalize(hit.normal) : engine::math::Up;
             break;
         }
     }
@@ -325,8 +329,13 @@ void ManControl0::UpdateGrounding() {
     const float threshold = settings.groundingThresholdDistance;
     ManPart* legL = p.LegL();
     ManPart* legR = p.LegR();
-    isGroundingL = legL && std::abs(legL->EndPos().y - groundPosY) <= threshold;
-    isGroundingR = legR && std::abs(legR->EndPos().y - groundPosY) <= threshold;
+    // Measured from the ground's plane, not its height under the hips: on a slope a foot half a
+    // stride ahead stands higher or lower than that by more than the threshold.
+    auto standing = [&](ManPart* leg) {
+        return leg && std::abs(glm::dot(leg->EndPos() - groundPoint, groundNormal)) <= threshold;
+    };
+    isGroundingL = standing(legL);
+    isGroundingR = standing(legR);
 }
 
 const ManControl0::MotionSettings& ManControl0::GetMotionSettings(Motion motion) const {
@@ -411,7 +420,12 @@ void ManControl0::FixedUpdateMotion(float deltaTime, const MotionSettings& s, bo
     if (pinned && pinned->Rigidbody()) {
         Vec3 w = pinned->Rigidbody()->GetPointVelocity(pinned->EndPos());
         w.y = 0;
-        const Vec3 a = -settings.footFrictionPowerFactor * w;
+        Vec3 a = -settings.footFrictionPowerFactor * w;
+        // A grip holds so much and no more: a foot that counts as standing while it sweeps over
+        // the ground at running speed would otherwise throw the whole body by metres per second
+        // in one step (what set off the blow-up guard in ordinary sprints).
+        const float cap = settings.footFrictionMaxAcceleration, size = glm::length(a);
+        if (cap > 0 && size > cap) a *= cap / size;
         for (ManPart* part : man->EnumerateParts())
             if (engine::Rigidbody* rb = part->Rigidbody()) rb->AddForce(a, ForceMode::Acceleration);
     }

@@ -40,6 +40,8 @@ public:
         float GroundingThresholdDistance() const { return groundingThresholdDistance; }
         /// Energy increase in one step above which the body is frozen.
         float ExplosionThreshold() const { return explosionThreshold; }
+        /// Largest acceleration (m/s^2) the pivot-foot pinning gives; 0 leaves it unbounded.
+        float FootFrictionMaxAcceleration() const { return footFrictionMaxAcceleration; }
 
         /// Authored fields.
         template <class F>
@@ -49,6 +51,7 @@ public:
             f("groundingRaycastRadius", groundingRaycastRadius);
             f("groundingThresholdDistance", groundingThresholdDistance);
             f("explosionThreshold", explosionThreshold);
+            f("footFrictionMaxAcceleration", footFrictionMaxAcceleration);
         }
 
         float footFrictionPowerFactor = 0;
@@ -56,6 +59,7 @@ public:
         float groundingRaycastRadius = 0;
         float groundingThresholdDistance = 0;
         float explosionThreshold = 0;
+        float footFrictionMaxAcceleration = 0;
     };
 
     /// Gains and angles (degrees) of one motion.
@@ -261,6 +265,8 @@ private:
     engine::InterfaceRef<IManPartEventReceiver> owner;
     bool isGroundingL = false, isGroundingR = false;
     float groundPosY = 0;
+    // The detected ground's point and unit normal: a foot stands when it is near that plane.
+    engine::Vec3 groundPoint{0, 0, 0}, groundNormal{0, 1, 0};
     bool prevIsGroundingL = false, prevIsGroundingR = false;
     std::map<ManPart::PartType, std::map<int, engine::Ref<Ground>>> collisionGroundsPerParts;
     bool prevPivotFootIsLeft = false;

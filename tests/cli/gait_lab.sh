@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The gait lab: a short idle stand and sprint of Players/Player0 keep their footing, the summary
-# carries its keys, a seeded run repeats exactly, and bad options or content fail cleanly: a bad
-# value names the option and its range, a body that blows up fails the run.
+# carries its keys, a seeded run repeats exactly and another seed runs differently, sloped and
+# bumpy ground carry the run, and bad options or content fail cleanly: a bad value names the
+# option and its range, a body that blows up fails the run.
 set -euo pipefail
 sim=$1; top=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -16,6 +17,26 @@ for key in upright_fraction falls drift_m mean_speed pivot_switches_per_s mean_h
 done
 [ "$(num falls <<<"$idle")" = 0 ] || fail "idle fell: $idle"
 [ "$(summary --character Players/Player0 --motion Idle --seconds 3 --seed 4)" = "$idle" ] || fail "same seed, different run"
+
+# The seed draws the start's jitter, the turns and the hits: another seed is another run.
+turns=(--motion Sprint --seconds 6 --turn-every 1-3 --push 40)
+one=$(summary "${turns[@]}" --seed 1)
+[ "$(summary "${turns[@]}" --seed 1)" = "$one" ] || fail "same seed, different sprint"
+[ "$(summary "${turns[@]}" --seed 2 | sed 's/"seed":2/"seed":1/')" != "$one" ] || fail "seeds 1 and 2 ran alike: $one"
+t=$(num turns <<<"$one")
+[ "$t" -ge 2 ] && [ "$t" -le 6 ] || fail "a 1-3 s rhythm turned $t times in 6 s: $one"
+
+# Sloped and bumpy ground: the ground is there (the body stands on it, no fall in a short stand).
+for ground in "--slope 10" "--slope -10" "--ground bumpy"; do
+  # shellcheck disable=SC2086  # the option and its value are two words
+  out=$(summary --motion Idle --seconds 3 $ground)
+  grep -q '"ok":true' <<<"$out" && [ "$(num falls <<<"$out")" = 0 ] || fail "idle on $ground: $out"
+done
+
+# Standing is measured from the ground under the hips: a sprint down a slope drops metres and
+# still counts as upright.
+down=$(summary --motion Sprint --seconds 4 --slope -10)
+awk -v u="$(num upright_fraction <<<"$down")" 'BEGIN { exit !(u >= 0.5) }' || fail "downhill counted as fallen: $down"
 
 sprint=$(summary --character Players/Player0 --motion Sprint --seconds 4 --turn-every 2)
 [ "$(num falls <<<"$sprint")" = 0 ] || fail "sprint fell: $sprint"
@@ -32,9 +53,12 @@ set -e
 grep -q '"ok":false' <<<"$out" || fail "a missing character reports ok false: $out"
 
 "$sim" gait --help | grep -q -- '--thrust A' || fail "--help does not list the options"
+range="a number of seconds from 0 to 3600 (0: never), or a range A-B of them with 0 < A <= B"
 for bad in "--resources /etc/passwd|an existing folder" "--thrust 1e30|an acceleration from 0 to 1000" \
            "--push -1|an impulse from 0 to 1000" "--seconds 4000|a number of seconds from 0 to 3600" \
-           "--turn-every x|a number of seconds from 0 to 3600" "--motion|Idle or Sprint, got nothing"; do
+           "--turn-every x|a number of seconds from 0 to 3600" "--turn-every 0-2|$range" \
+           "--turn-every 3-1|$range" "--turn-every 1-|$range" "--slope 31|an angle from -30 to 30" \
+           "--ground hilly|flat or bumpy" "--motion|Idle or Sprint, got nothing"; do
   args=${bad%%|*}; want=${bad#*|}
   set +e
   # shellcheck disable=SC2086  # the option and its value are two words

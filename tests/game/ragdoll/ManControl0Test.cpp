@@ -195,6 +195,39 @@ TEST_F(RagdollTest, FirstStepBlowUpFreeze) {
     EXPECT_NEAR(Parts().Hips()->Rigidbody()->Velocity().z, 0.99f, 1e-4f);  // damped, not frozen
 }
 
+// A standing foot that sweeps backwards over the ground at sprint speed: the pinning pulls the
+// body along by at most its largest acceleration, not by most of the foot's slip in one step
+// (which is what set off the blow-up guard in ordinary sprints).
+TEST_F(RagdollTest, PinningOfASlidingFootIsBounded) {
+    AddGround();
+    AddCharacter();
+    ASSERT_GT(control->settings.footFrictionMaxAcceleration, 0.0f) << "Player0 bounds its pinning";
+    const float cap = control->settings.footFrictionMaxAcceleration;
+    const engine::Vec3 look{0, 0, 10};
+    for (float slip : {-14.0f, -1.0f}) {
+        for (ManPart* p : man->EnumerateParts()) {
+            p->Rigidbody()->SetVelocity(engine::math::Zero);
+            p->Rigidbody()->SetAngularVelocity(engine::math::Zero);
+        }
+        Parts().LegL()->Rigidbody()->SetVelocity({0, 0, slip});
+        control->SetPrevState(true, true, true);
+        control->ManualFixedUpdate(dt, Motion::Sprint, look, 1);
+        ASSERT_TRUE(control->PrevPivotFootIsLeft() && control->IsGroundingL()) << "the left foot is pinned";
+        // The body's momentum: the joints only pass it around, the ground's friction adds little.
+        auto forward = [&] {
+            float p = 0;
+            for (ManPart* part : man->EnumerateParts()) p += part->Rigidbody()->Mass() * part->Rigidbody()->Velocity().z;
+            return p / control->Mass();
+        };
+        const float before = forward();
+        Step();
+        const float gained = forward() - before;
+        // A slow slip is pinned in full (0.99 of the drag aside), a fast one up to the bound.
+        const float expected = std::min(-slip * 0.99f * control->settings.footFrictionPowerFactor, cap) * dt;
+        EXPECT_NEAR(gained, expected, 0.15f * expected + 0.05f) << "slip " << slip;
+    }
+}
+
 // Without ground under the hips the feet never count as standing, however close they are.
 TEST_F(RagdollTest, NoGroundingWithoutDetectedGround) {
     AddCharacter();  // no ground at all: the feet stand at y = 0 in the air
@@ -215,6 +248,35 @@ TEST_F(RagdollTest, NoGroundingWithoutDetectedGround) {
     EXPECT_TRUE(control->IsDetectingGround());
     EXPECT_NEAR(control->GroundPosY(), 0.0f, 0.02f);
     EXPECT_TRUE(control->IsGroundingL() && control->IsGroundingR());
+}
+
+// On a slope a foot half a stride ahead stands higher than the ground under the hips by more than
+// the threshold: it counts as standing when it is near the ground's plane, and a lifted foot
+// still does not.
+TEST_F(RagdollTest, FeetStandOnTheSlopeUnderThem) {
+    constexpr float kSlope = 15.0f;
+    engine::GameObject* slab = scene.CreateGameObject("Slope", level->GetTransform());
+    const engine::Quat tilt = engine::math::AngleAxis(-kSlope, engine::math::Right);  // rising along +z
+    slab->GetTransform()->SetRotation(tilt);
+    slab->GetTransform()->SetPosition(tilt * engine::Vec3(0, -0.5f, 0));  // the top face through the origin
+    slab->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+    slab->AddComponent<game::Ground>();
+    AddCharacter();
+    const float rise = std::tan(glm::radians(kSlope));
+    auto placeFoot = [&](ManPart* leg, float z, float above) {
+        const engine::Vec3 end = leg->EndPos();
+        leg->GetTransform()->Translate(engine::Vec3(end.x, z * rise + above, z) - end);
+    };
+    placeFoot(Parts().LegL(), 0.6f, 0.01f);  // 0.17 m above the ground under the hips
+    placeFoot(Parts().LegR(), 0.0f, 0.01f);
+    control->UpdateGrounding();
+    ASSERT_TRUE(control->IsDetectingGround());
+    EXPECT_TRUE(control->IsGroundingL());
+    EXPECT_TRUE(control->IsGroundingR());
+    placeFoot(Parts().LegL(), 0.6f, 0.15f);
+    control->UpdateGrounding();
+    EXPECT_FALSE(control->IsGroundingL());
+    EXPECT_TRUE(control->IsGroundingR());
 }
 
 TEST_F(RagdollTest, ContactsAreRelayedAndHardGroundHitsReported) {

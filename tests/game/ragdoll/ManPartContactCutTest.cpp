@@ -111,14 +111,18 @@ protected:
                 EXPECT_FLOAT_EQ(cut->cutCountDown, cut->cutInterval);  // the cooldown started
             }
 
-            // Both halves are capped (cut faces in sub-mesh 1) and the caps meet.
+            // Both halves are capped (cut faces in sub-mesh 1).
             const engine::Mesh& pieceMesh = *piece->meshRenderer->SharedMesh();
             const engine::Mesh& cutMesh = *cut->meshRenderer->SharedMesh();
             ASSERT_EQ(pieceMesh.SubMeshCount(), 2);
             ASSERT_EQ(cutMesh.SubMeshCount(), 2);
             EXPECT_GE(pieceMesh.Indices(1).size(), 3u);
             EXPECT_GE(cutMesh.Indices(1).size(), 3u);
-            EXPECT_LT(glm::length(CapCentre(pieceMesh) - CapCentre(cutMesh)), 0.01f);
+            // A first cut leaves one cap on each half, and they meet; a piece cut again carries
+            // its old cap too, on one half or split over both.
+            if (from->mesh->Indices(1).empty()) {
+                EXPECT_LT(glm::length(CapCentre(pieceMesh) - CapCentre(cutMesh)), 0.01f);
+            }
             EXPECT_EQ(piece->meshRenderer->materials.size(), 2u);
 
             // The piece is dead, free of the body and collides as a hull of its half.

@@ -77,8 +77,10 @@ TEST_F(RagdollTest, ControlledRagdollsStepWithoutAllocating) {
             Step();
         }
     };
-    step(240, true);   // warm-up: scratch buffers and Bullet's caches reach their size
-    step(120, false);  // and the other half's motions
+    // Warm-up: scratch buffers and Bullet's caches reach their size. Each half sprints and stands
+    // at least as long as it does while counting, so that the busiest contacts come up before.
+    step(240, true);
+    step(240, false);
     allocations = 0;
     counting = true;
     step(120, true);
