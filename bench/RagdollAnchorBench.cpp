@@ -56,7 +56,7 @@ struct Field {
         ground->GetTransform()->SetPosition({0, -0.5f, 0});
         ground->AddComponent<engine::BoxCollider>()->SetSize({4000, 1, 4000});
         ground->AddComponent<game::Ground>();
-        auto t = engine::Resources::Load<engine::Template>("Players/Player0");
+        auto t = engine::Resources::Load<engine::Template>("Characters/TunedHumanoid");
         for (int i = 0; t && i < count; ++i) {
             engine::GameObject* root =
                 engine::Instantiate(*t, {kSpacing * static_cast<float>(i), 0, 0}, engine::math::Identity);
