@@ -131,7 +131,8 @@ TEST_F(PlayerTest, AimAssist16TakesTheEnemyMostInFront) {
     AddEnemy({0, 0, 12});                     // straight ahead, out of reach
     ASSERT_TRUE(AddPlayer(Settings(Format(kAssist, 16).c_str())));
     const Vec3 c = math::HorizontalDirection(control->Forward());
-    const game::AimAssistSettings& aim = Settings(Format(kAssist, 16).c_str()).AimAssist();
+    const game::CameraSettings settings = Settings(Format(kAssist, 16).c_str());
+    const game::AimAssistSettings& aim = settings.AimAssist();
     EXPECT_EQ(player->FindAimAssistTarget16(aim, enemies, 1.5f, c), front);
     EXPECT_EQ(player->FindAimAssistTarget16(aim, enemies, 2.5f, c), nullptr);
     // The heading points at it, turned by the small drag.
