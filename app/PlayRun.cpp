@@ -35,6 +35,7 @@ constexpr float kNearAhead = 1.2f;     // metres ahead at which the run must hav
 constexpr float kFarAhead = 2.6f;      // ... and farther on, unless turning back from an edge
 constexpr float kEdgeSearch = 6.0f;    // metres around an enemy searched for its nearest edge
 constexpr float kBehind = 2.5f;        // how far inside of an enemy the run lines up
+constexpr float kCloseRange = 5.0f;    // metres within which an enemy's charge may meet the run
 constexpr float kDegrees = 57.29578f;
 
 engine::Vec3 Flat(const engine::Vec3& v) { return {v.x, 0, v.z}; }
@@ -117,7 +118,8 @@ void SeekBot::Decide(game::Level* level, float w, float h, float dt) {
     // A wide turn drags faster, as a finger swings round.
     const float rate = std::fabs(angle) > 60.0f ? 0.03f : 0.015f;
     if (FlatLength(d) > 0.5f) x_ += gain * rate * std::min(w, h);
-    holdLeft_ -= dt;
+    // Close to an enemy the finger stays down: a body at rest takes the whole of a charge.
+    if (!target || best > kCloseRange) holdLeft_ -= dt;
     // Where the run would leave the field the finger lifts (a player sees the drop ahead); so it
     // does now and then, and at the screen's edge.
     const engine::Vec3 ahead = engine::math::HorizontalDirection(f);
