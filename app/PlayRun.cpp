@@ -30,8 +30,16 @@ namespace app {
 namespace {
 constexpr int kBotPointerId = 0;
 constexpr float kMargin = 0.12f;       // of the width: where the bot lets go and starts again
-constexpr float kLookAhead = 2.0f;     // metres ahead at which the bot wants ground under the run
 constexpr float kFallingBelow = 0.3f;  // an enemy's height under which it is falling off
+constexpr float kNearAhead = 1.2f;     // metres ahead at which the run must have ground
+constexpr float kFarAhead = 2.6f;      // ... and farther on, unless turning back from an edge
+constexpr float kEdgeSearch = 6.0f;    // metres around an enemy searched for its nearest edge
+constexpr float kBehind = 2.5f;        // how far inside of an enemy the run lines up
+constexpr float kCloseRange = 5.0f;    // metres within which an enemy's charge may meet the run
+constexpr float kDegrees = 57.29578f;
+
+engine::Vec3 Flat(const engine::Vec3& v) { return {v.x, 0, v.z}; }
+float FlatLength(const engine::Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 }  // namespace
 
 // --- Bot --------------------------------------------------------------------------------------
@@ -56,69 +64,107 @@ void SeekBot::Decide(game::Level* level, float w, float h, float dt) {
         down_ = false;
         return;
     }
+    if (level != level_.Get()) {
+        level_ = level;
+        home_ = player->Position();
+        target_.Reset();
+        recoverLeft_ = restLeft_ = 0;
+    }
+    // A stunned body does not run: a player lets go until it stands again.
+    if (player->IsStunned()) {
+        down_ = false;
+        return;
+    }
+    recoverLeft_ -= dt;
     if (restLeft_ > 0) {
         restLeft_ -= dt;
         down_ = false;
         return;
     }
-    // The nearest alive enemy.
     const engine::Vec3 at = player->Position();
-    const game::Enemy* target = nullptr;
+    // The nearest enemy that still stands on ground; one falling off is as good as dead, and
+    // running after it runs off the edge too.
+    game::Enemy* target = nullptr;
     float best = std::numeric_limits<float>::max();
     level->Enemies().ForEach([&](game::Enemy& e) {
-        // One already falling off the field is as good as dead: chasing it runs off the edge too.
         if (e.IsDead() || e.Position().y < kFallingBelow) return;
-        const engine::Vec3 d = e.Position() - at;
-        const float d2 = d.x * d.x + d.z * d.z;
-        if (d2 < best) {
-            best = d2;
+        const float d = FlatLength(e.Position() - at);
+        if (d < best && GroundAt(e.Position())) {
+            best = d;
             target = &e;
         }
     });
+    game::Enemy* was = target_.Get();
+    target_ = target;
+    if (was && was != target && !was->IsDead() && FlatLength(was->Position() - at) < 5.0f && down_) {
+        // The one just chased left its ground, likely thrown by the tackle: stop here.
+        down_ = false;
+        restLeft_ = 0.4f;
+        return;
+    }
     if (!down_) {
         down_ = true;
         x_ = w * 0.5f;
         holdLeft_ = 2.0f + 4.0f * random_.Next01();
     }
-    if (target) {
-        // Tackle outwards: from farther out than the enemy, go back towards the field's middle
-        // first, so that the push sends the enemy over the edge and not the player.
-        if (level != level_.Get()) FindMiddle(*level);
-        const engine::Vec3 e = target->Position();
-        const auto flat = [](engine::Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); };
-        const engine::Vec3 aim = flat(at - middle_) > flat(e - middle_) + 1.0f ? middle_ : e;
-        // Signed angle about up from the heading to the aim: positive turns right.
-        const engine::Vec3 f = player->Forward();
-        const engine::Vec3 d = aim - at;
-        const float cross = f.z * d.x - f.x * d.z, dot = f.x * d.x + f.z * d.z;
-        const float angle = std::atan2(cross, dot) * 57.29578f;
-        const float gain = std::clamp(angle / 60.0f, -1.0f, 1.0f);
-        x_ += gain * 0.015f * std::min(w, h);
-    }
-    holdLeft_ -= dt;
-    // Now and then, at the screen's edge, and where the run would leave the field (as a player
-    // sees the drop ahead), the finger lifts for a moment.
-    if (holdLeft_ <= 0 || x_ < w * kMargin || x_ > w * (1 - kMargin) || !GroundAhead(at, player->Forward())) {
+    // After an edge, back to where the level started; else the line that throws the enemy out.
+    const engine::Vec3 aim = recoverLeft_ > 0 || !target ? home_ : Approach(at, target->Position());
+    // Signed angle about up from the heading to the aim: positive turns right.
+    const engine::Vec3 f = player->Forward();
+    const engine::Vec3 d = aim - at;
+    const float cross = f.z * d.x - f.x * d.z, dot = f.x * d.x + f.z * d.z;
+    const float angle = std::atan2(cross, dot) * kDegrees;
+    const float gain = std::clamp(angle / 60.0f, -1.0f, 1.0f);
+    // A wide turn drags faster, as a finger swings round.
+    const float rate = std::fabs(angle) > 60.0f ? 0.03f : 0.015f;
+    if (FlatLength(d) > 0.5f) x_ += gain * rate * std::min(w, h);
+    // Close to an enemy the finger stays down: a body at rest takes the whole of a charge.
+    if (!target || best > kCloseRange) holdLeft_ -= dt;
+    // Where the run would leave the field the finger lifts (a player sees the drop ahead); so it
+    // does now and then, and at the screen's edge.
+    const engine::Vec3 ahead = engine::math::HorizontalDirection(f);
+    const bool nearEdge = !GroundAt(at + ahead * kNearAhead) || (recoverLeft_ <= 0 && !GroundAt(at + ahead * kFarAhead));
+    if (nearEdge) recoverLeft_ = 1.5f;
+    if (nearEdge || holdLeft_ <= 0 || x_ < w * kMargin || x_ > w * (1 - kMargin)) {
         down_ = false;
-        restLeft_ = 0.1f + 0.2f * random_.Next01();
+        restLeft_ = nearEdge ? 0.35f : 0.1f + 0.2f * random_.Next01();
     }
 }
 
-void SeekBot::FindMiddle(game::Level& level) {
-    level_ = &level;
-    std::vector<game::Ground*> grounds;
-    level.GetGameObject()->GetComponentsInChildren(grounds);
-    engine::Vec3 sum{0, 0, 0};
-    for (game::Ground* g : grounds) sum += g->GetTransform()->Position();
-    middle_ = grounds.empty() ? engine::Vec3(0) : sum / float(grounds.size());
-}
-
-bool SeekBot::GroundAhead(const engine::Vec3& at, const engine::Vec3& forward) {
-    const engine::Vec3 origin = at + forward * kLookAhead + engine::Vec3(0, 1, 0);
-    const int n = engine::Physics::RaycastNonAlloc(origin, {0, -1, 0}, hits_, 4.0f);
+bool SeekBot::GroundAt(const engine::Vec3& at) {
+    const engine::Vec3 origin{at.x, at.y + 1.0f, at.z};
+    const int n = engine::Physics::RaycastNonAlloc(origin, {0, -1, 0}, hits_, 4.0f, engine::Physics::DefaultRaycastLayers,
+                                                   engine::Physics::QueryTriggerInteraction::Ignore);
     for (int i = 0; i < n; ++i)
         if (hits_[i].collider && hits_[i].collider->GetGameObject()->GetComponent<game::Ground>()) return true;
     return false;
+}
+
+engine::Vec3 SeekBot::EdgeDirection(const engine::Vec3& at) {
+    engine::Vec3 best{0, 0, 0};
+    float bestDistance = kEdgeSearch + 1;
+    for (int k = 0; k < 8; ++k) {
+        const float a = float(k) * 0.785398f;
+        const engine::Vec3 dir{std::sin(a), 0, std::cos(a)};
+        for (float r = 1; r <= kEdgeSearch && r < bestDistance; r += 1) {
+            if (!GroundAt(at + dir * r)) {
+                bestDistance = r;
+                best = dir;
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+engine::Vec3 SeekBot::Approach(const engine::Vec3& player, const engine::Vec3& enemy) {
+    const engine::Vec3 edge = EdgeDirection(enemy);
+    const engine::Vec3 toEnemy = Flat(enemy - player);
+    const float d = FlatLength(toEnemy);
+    // No edge near, or already running at it from inside: straight at the enemy.
+    if (FlatLength(edge) == 0 || d < 0.1f || glm::dot(toEnemy / d, edge) > 0.6f) return enemy;
+    const engine::Vec3 inside = enemy - edge * kBehind;
+    return GroundAt(inside) ? inside : enemy;
 }
 
 // --- Driver timing ----------------------------------------------------------------------------
@@ -222,10 +268,8 @@ void PlayRun::EndLevel(const char* outcome) {
     engine::Json deaths = engine::Json::object();
     if (game::Level* level = level_.Get()) {
         level->Enemies().ForEach([&](game::Enemy& e) { (e.IsDead() ? killed : alive)++; });
-        if (game::Player* p = level->GetPlayer(); p && p->IsDead()) {
-            // The player does not tell its cause yet: below the field means it fell off.
-            deaths[p->Position().y < -2.0f ? "fall" : "body"] = 1;
-        }
+        if (game::Player* p = level->GetPlayer(); p && p->IsDead())
+            deaths[p->GetDeathCause() == game::Player::DeathCause::Parts ? "parts" : "fall"] = 1;
     }
     const std::string o = outcome;
     ++ended_;

@@ -27,6 +27,7 @@ class SystemService;
 }
 
 namespace game {
+class Enemy;
 class Level;
 class Main;
 }  // namespace game
@@ -45,8 +46,10 @@ struct PlayOptions {
     std::uint64_t seed = 1;
 };
 
-/// The bot: presses, drags sideways towards the nearest alive enemy, lets go now and then and
-/// while the character is down. It only makes pointer input, as a finger would.
+/// The bot: presses, drags sideways towards the nearest alive enemy on its ground, lets go now
+/// and then, while the character is stunned, and where the run would leave the field. It comes at
+/// an enemy from the side away from the enemy's nearest edge, so that the tackle throws it off.
+/// It only makes pointer input, as a finger would.
 class SeekBot {
 public:
     explicit SeekBot(std::uint64_t seed) { random_.Seed(seed ^ 0x5eedb07ull); }
@@ -57,18 +60,23 @@ public:
 private:
     // Whether the finger is down this frame, and where.
     void Decide(game::Level* level, float screenW, float screenH, float deltaTime);
-    // The middle of the level's ground surfaces.
-    void FindMiddle(game::Level& level);
-    // Whether there is ground a little ahead of the run.
-    bool GroundAhead(const engine::Vec3& at, const engine::Vec3& forward);
+    // Whether walkable ground lies under a point (a ray down, as the ragdoll finds its ground).
+    bool GroundAt(const engine::Vec3& at);
+    // The horizontal unit direction from a point to its nearest edge, or zero with none near.
+    engine::Vec3 EdgeDirection(const engine::Vec3& at);
+    // The point the run heads for: behind the enemy on the side away from its edge.
+    engine::Vec3 Approach(const engine::Vec3& player, const engine::Vec3& enemy);
     engine::RandomGenerator random_;
-    std::array<engine::RaycastHit, 8> hits_{};
+    std::array<engine::RaycastHit, 16> hits_{};
     engine::Ref<game::Level> level_;
-    engine::Vec3 middle_{0, 0, 0};
+    engine::Ref<game::Enemy> target_;
+    engine::Vec3 home_{0, 0, 0};
     bool down_ = false;
     float x_ = 0;
     float holdLeft_ = 0;
     float restLeft_ = 0;
+    // Seconds left of heading back to safe ground after letting go at an edge.
+    float recoverLeft_ = 0;
 };
 
 /// One game run.

@@ -214,6 +214,7 @@ void Player::UpdateDead(float deltaTime) {
     if (fallDetectCount > fallDeathThreshold || c->IsDead()) {
         if (Level* l = level.Get()) l->PlayPlayerSound(SE::Dead, soundName, Position());
         isDead = true;
+        deathCause = c->IsDead() ? DeathCause::Parts : DeathCause::Fall;
     }
 }
 

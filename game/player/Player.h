@@ -112,6 +112,12 @@ public:
     /// Dead for good.
     bool IsDead() const { return isDead; }
     void SetIsDead(bool v) { isDead = v; }
+    /// What killed the player.
+    enum class DeathCause { None, Fall, Parts };
+    /// Why the player died: too long without ground, or lost parts; None while alive.
+    DeathCause GetDeathCause() const { return deathCause; }
+    /// In the stunned spell after a hit (the body does not run).
+    bool IsStunned() const { return damageMotionCountDown > 0; }
     /// The heading: horizontal, unit length or zero.
     const engine::Vec3& Forward() const { return forward; }
     void SetForward(const engine::Vec3& v) { forward = v; }
@@ -228,6 +234,7 @@ private:
 
     // Life and combat.
     bool isDead = false;
+    DeathCause deathCause = DeathCause::None;
     engine::Ref<Level> level;
     std::map<std::int32_t, CollisionEnemyInfo> collisionEnemyInfos;
     float damageMotionCountDown = 0;

@@ -172,8 +172,11 @@ TEST_F(PlayerTest, RunningEnemyHitsAStandingPlayer) {
     ASSERT_EQ(enemy->damages.size(), 1u);
     ExpectVec(enemy->damages[0], {0, 0, 0});
     // Stunned: the body goes limp until the spell is over, pointer or not.
+    EXPECT_TRUE(player->IsStunned());
     PlayerStep(true, {0.5f, 0.5f});
     EXPECT_EQ(control->PrevMotion(), game::ManControl::Motion::None);
+    for (int i = 0; i < 240 && player->IsStunned(); ++i) PlayerStep(false);
+    EXPECT_FALSE(player->IsStunned());
 }
 
 // The body may go without ground for fallDeathThreshold seconds; one step more and it is dead.
@@ -188,6 +191,7 @@ TEST_F(PlayerTest, DeathAfterGoingWithoutGroundTooLong) {
         EXPECT_FALSE(player->IsDead());
         for (int i = 0; i < 120; ++i) PlayerStep(false);
         EXPECT_EQ(player->IsDead(), !ground);
+        EXPECT_EQ(player->GetDeathCause(), ground ? Player::DeathCause::None : Player::DeathCause::Fall);
     }
 }
 
