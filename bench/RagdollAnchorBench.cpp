@@ -11,6 +11,8 @@
 // 1,200-step 13-ragdoll sprint and of the same limp, to check that a change keeps them bit-identical.
 #include <benchmark/benchmark.h>
 
+#include "bench/RagdollField.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -42,42 +44,8 @@ constexpr float kSpacing = 2.0f;
 constexpr int kWarmUpSteps = 240;
 constexpr int kTimedSteps = 600;
 
-struct Field {
-    engine::Scene scene{"RagdollAnchorBench"};
-    std::vector<game::ManControl0*> controls;
-    std::vector<engine::Rigidbody*> bodies;
-
-    explicit Field(int count) {
-        engine::Log::SetStderr(true, engine::LogLevel::Error);
-        engine::RegisterPhysicsComponents();
-        game::RegisterRagdollTypes();
-        engine::Scene::SetActive(&scene);
-        engine::GameObject* ground = scene.CreateGameObject("Ground");
-        ground->GetTransform()->SetPosition({0, -0.5f, 0});
-        ground->AddComponent<engine::BoxCollider>()->SetSize({4000, 1, 4000});
-        ground->AddComponent<game::Ground>();
-        auto t = engine::Resources::Load<engine::Template>("Characters/TunedHumanoid");
-        for (int i = 0; t && i < count; ++i) {
-            engine::GameObject* root =
-                engine::Instantiate(*t, {kSpacing * static_cast<float>(i), 0, 0}, engine::math::Identity);
-            auto* c = root->GetComponent<game::ManControl0>();
-            c->ManualStart(nullptr, false);
-            controls.push_back(c);
-            root->GetComponentsInChildren(bodies);
-        }
-        engine::PhysicsWorld::Of(scene).Sync();
-    }
-    ~Field() { engine::Scene::SetActive(nullptr); }
-    Field(const Field&) = delete;
-    Field& operator=(const Field&) = delete;
-
-    void Control(Motion motion) {
-        for (game::ManControl0* c : controls) {
-            const engine::Vec3 p = c->Position();
-            c->ManualFixedUpdate(kStep, motion, {p.x, 0, p.z + 10}, 1);
-        }
-    }
-    void Simulate() { engine::PhysicsWorld::Of(scene).Simulate(kStep); }
+struct Field : bench::RagdollField {
+    explicit Field(int count) : RagdollField("RagdollAnchorBench", count, kSpacing) {}
     void Step(bool controlled, Motion motion) {
         if (controlled) Control(motion);
         Simulate();

@@ -4,6 +4,8 @@
 // ragdoll is the controller's share; ControllerOnly times the controller steps by themselves.
 #include <benchmark/benchmark.h>
 
+#include "bench/RagdollField.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -24,35 +26,8 @@ namespace {
 using Motion = game::ManControl::Motion;
 constexpr float kStep = 1.0f / 120.0f;
 
-struct Field {
-    engine::Scene scene{"RagdollBench"};
-    std::vector<game::ManControl0*> controls;
-
-    explicit Field(int count) {
-        engine::Log::SetStderr(true, engine::LogLevel::Error);
-        engine::RegisterPhysicsComponents();
-        game::RegisterRagdollTypes();
-        engine::Scene::SetActive(&scene);
-        engine::GameObject* ground = scene.CreateGameObject("Ground");
-        ground->GetTransform()->SetPosition({0, -0.5f, 0});
-        ground->AddComponent<engine::BoxCollider>()->SetSize({4000, 1, 4000});
-        ground->AddComponent<game::Ground>();
-        auto t = engine::Resources::Load<engine::Template>("Characters/TunedHumanoid");
-        for (int i = 0; t && i < count; ++i) {
-            engine::GameObject* root = engine::Instantiate(*t, {3.0f * static_cast<float>(i), 0, 0}, engine::math::Identity);
-            auto* c = root->GetComponent<game::ManControl0>();
-            c->ManualStart(nullptr, false);
-            controls.push_back(c);
-        }
-    }
-    ~Field() { engine::Scene::SetActive(nullptr); }
-    void Control(Motion motion) {
-        for (game::ManControl0* c : controls) {
-            const engine::Vec3 p = c->Position();
-            c->ManualFixedUpdate(kStep, motion, {p.x, 0, p.z + 10}, 1);
-        }
-    }
-    void Simulate() { engine::PhysicsWorld::Of(scene).Simulate(kStep); }
+struct Field : bench::RagdollField {
+    explicit Field(int count) : RagdollField("RagdollBench", count, 3.0f) {}
 };
 
 void Report(benchmark::State& state, int count) {

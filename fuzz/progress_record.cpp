@@ -6,24 +6,10 @@
 
 #include <algorithm>
 #include <exception>
-#include <type_traits>
 
 using engine::JsonText;
 using game::UserData;
 
-namespace {
-// Records are written through the JSON type their to_json takes: JsonText's ordered one where it
-// has a separate one for writing, else its only one.
-template <class J, class = void>
-struct WriteJsonOf {
-    using type = typename J::Json;
-};
-template <class J>
-struct WriteJsonOf<J, std::void_t<typename J::OrderedJson>> {
-    using type = typename J::OrderedJson;
-};
-using WriteJson = WriteJsonOf<JsonText>::type;
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::QuietEngine();
@@ -43,11 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // the hub's LoadUserData keeps the text aside and starts fresh
     }
     std::string dumped;
-    fuzz::Require(JsonText::Dump(WriteJson(record), dumped, error), "a decoded record serialises");
+    fuzz::Require(JsonText::Dump(JsonText::OrderedJson(record), dumped, error), "a decoded record serialises");
     JsonText::Json reparsed;
     fuzz::Require(JsonText::Parse(dumped, reparsed, error), "a serialised record parses");
     std::string again;
-    fuzz::Require(JsonText::Dump(WriteJson(reparsed.get<UserData>()), again, error) && again == dumped,
+    fuzz::Require(JsonText::Dump(JsonText::OrderedJson(reparsed.get<UserData>()), again, error) && again == dumped,
                   "a serialised record decodes to the same record");
 
     // Operations on what was loaded, with ids taken from the record itself.

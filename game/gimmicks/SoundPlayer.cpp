@@ -1,8 +1,7 @@
 #include "game/gimmicks/SoundPlayer.h"
 
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "services/sound/SoundManager.h"
+#include "services/sound/SoundPlayer.h"
 
 namespace game {
 
@@ -33,13 +32,7 @@ void SoundPlayer::Play() {
     lastPlayTime = now;
     ++currentPlayCount;
 
-    Quarn::Vimmo::SoundManager* manager = Quarn::Vimmo::SoundManager::Instance();
-    if (!manager || clipNames.empty()) return;
-    const std::string& name = clipNames[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(clipNames.size())))];
-    const float volume = engine::Random::Range(volumeMin, volumeMax);
-    const float pitch = engine::Random::Range(pitchMin, pitchMax);
-    const float delay = engine::Random::Range(delayMin, delayMax);
-    manager->PlaySe(name, volume, false, true, pitch, delay, false);
+    Quarn::Vimmo::SoundPlayer::PlayRandomOneShot(clipNames, volumeMin, volumeMax, pitchMin, pitchMax, delayMin, delayMax);
 }
 
 }  // namespace game

@@ -21,7 +21,10 @@ void SoundPlayer::OnEnable() {
     if (!manual) Play();
 }
 
-void SoundPlayer::Play() {
+void SoundPlayer::Play() { PlayRandomOneShot(clipNames, volumeMin, volumeMax, pitchMin, pitchMax, delayMin, delayMax); }
+
+void SoundPlayer::PlayRandomOneShot(const std::vector<std::string>& clipNames, float volumeMin, float volumeMax,
+                                    float pitchMin, float pitchMax, float delayMin, float delayMax) {
     SoundManager* manager = SoundManager::Instance();
     if (!manager || clipNames.empty()) return;
     const std::string& name = clipNames[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(clipNames.size())))];

@@ -22,6 +22,10 @@ public:
     /// Play one clip drawn at random, restarting a channel already playing it; nothing without a
     /// sound manager or clip names.
     void Play();
+    /// Play one of clipNames as a one-shot with level, pitch and delay drawn from the ranges; a
+    /// channel already playing that clip restarts. Nothing without a sound manager or clip names.
+    static void PlayRandomOneShot(const std::vector<std::string>& clipNames, float volumeMin, float volumeMax,
+                                  float pitchMin, float pitchMax, float delayMin, float delayMax);
 
     std::vector<std::string> clipNames;  ///< clip paths under the sound manager's root
     float volumeMin = 0;                 ///< dB
