@@ -229,6 +229,19 @@ public:
     /// Interval of the last opportunity (0 before the first).
     float LastInterstitialInterval() const { return lastInterstitialInterval_; }
 
+    /// Whether a rewarded ad is loaded and can be shown. Never, until an ad network is attached.
+    bool RewardedReady() const { return false; }
+    /// Whether the last rewarded ad granted its reward.
+    bool LastRewardedReceived() const { return lastRewardedReceived_; }
+    /// Ask for a rewarded ad to be loaded (nothing to load from yet).
+    void LoadRewarded() {}
+    /// Show the rewarded ad; the caller then reads LastRewardedReceived. Ends at once, without a
+    /// reward, until an ad network is attached.
+    engine::Routine CoShowRewarded() {
+        lastRewardedReceived_ = false;
+        co_return;
+    }
+
 private:
     void SendLevelEvent(const char* eventName);
     void ApplyShadowDistance();
@@ -261,6 +274,7 @@ private:
     bool levelMoveDebug_ = false;
     std::int32_t interstitialRequests_ = 0;
     float lastInterstitialInterval_ = 0;
+    bool lastRewardedReceived_ = false;
     LevelEventSink levelEventSink_;
     std::function<void(bool)> opaqueTextureApplier_;
     std::function<void(float)> shadowDistanceApplier_;
