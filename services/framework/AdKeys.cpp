@@ -17,7 +17,10 @@ std::function<std::unique_ptr<AdKeys>()>& GameClass() {
 
 std::unique_ptr<AdKeys> AdKeys::Instantiate() {
     if (GameClass()) return GameClass()();
-    engine::Log::Error("AdKeysの派生クラスが見当たりません。");
+    // Said once: the hub and the attribution wrapper both ask, and nothing changes between them.
+    static bool told = false;
+    if (!told) engine::Log::Error("AdKeysの派生クラスが見当たりません。");
+    told = true;
     return std::make_unique<AdKeys>();
 }
 

@@ -23,6 +23,8 @@ public:
     virtual bool LaunchDone() const = 0;
     /// Its error code (0: none).
     virtual int LaunchError() const = 0;
+    /// Advance the flow's own clock (unscaled seconds); the hub calls it every frame.
+    virtual void ManualUpdate(float deltaTime) { (void)deltaTime; }
 };
 
 /// The desktop's review flow: a small in-game dialog that asks for a rating. Its answer is
@@ -46,7 +48,7 @@ public:
     /// The last answer (-1 before any).
     int LastAnswer() const { return lastAnswer_; }
     /// Advance the automatic answer (unscaled seconds).
-    void ManualUpdate(float deltaTime);
+    void ManualUpdate(float deltaTime) override;
 
 private:
     bool requested_ = false, launched_ = false, dialogShown_ = false;

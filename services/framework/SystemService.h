@@ -373,10 +373,30 @@ public:
     void TryApplyResolution(float newDpi, std::int32_t newMsaa, bool newCascades, float fps);
     /// Set the render pipeline for a setting; returns the dots per inch in effect.
     float ApplyResolution(float dpi, std::int32_t msaa, bool cascades);
-    /// The weights of down, stay and up for predicted frame rates (clamped at 0) and scores.
-    struct TuningWeights {
-        double down = 0, stay = 0, up = 0;
+    /// A rendering setting.
+    struct ResolutionSetting {
+        /// Dots per inch.
+        float dpi = 0;
+        /// Samples per pixel.
+        std::int32_t msaa = 1;
+        /// Cascaded shadows.
+        bool cascades = false;
+        bool operator==(const ResolutionSetting&) const = default;
     };
+    /// The step down from the stored setting: cascades off, else half the samples, else dpi / 1.1.
+    ResolutionSetting DownCandidate() const;
+    /// The step up: dpi x 1.1 up to the screen's, else twice the samples up to 4, else cascades
+    /// on when allowed; the stored setting itself when none is left.
+    ResolutionSetting UpCandidate() const;
+    /// The weights of down, stay and up of the last tuning.
+    struct TuningWeights {
+        /// Weight of each choice.
+        double down = 0, stay = 0, up = 0;
+        /// Whether up was left out.
+        bool downOnly = false;
+    };
+    /// The weights the last tuning drew from.
+    const TuningWeights& LastTuningWeights() const { return lastWeights_; }
     /// Resolution score of a setting.
     float Score(float dpi, std::int32_t msaa, bool cascades) const;
     /// The density tuned against: the screen's, or DefaultPhysicalDpi when it reports none.
@@ -549,6 +569,7 @@ private:
     ScreenFacts screen_;
     ResolutionSettings resolutionSettings_;
     RenderPipelineState pipeline_;
+    TuningWeights lastWeights_;
     std::function<void(const RenderPipelineState&)> renderPipelineApplier_;
     engine::RandomGenerator tuningRandom_{0x7e50u};
     bool started_ = false;

@@ -34,6 +34,7 @@ void SystemService::ManualUpdate(float deltaTime) {
     if (adService_) adService_->ManualUpdate(deltaTime);
     if (cpiTestKit_) cpiTestKit_->ManualUpdate(deltaTime);
     if (noConnectionWindow_) noConnectionWindow_->ManualUpdate(deltaTime);
+    if (reviewFlow_) reviewFlow_->ManualUpdate(deltaTime);
     FlushLoggedExceptions();
     analytics_->TrySend();
     // 4.

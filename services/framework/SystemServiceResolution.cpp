@@ -17,13 +17,34 @@ int RoundUp4(float v) {
     return (whole + 3) / 4 * 4;
 }
 
-struct Setting {
-    float dpi;
-    std::int32_t msaa;
-    bool cascades;
-    bool operator==(const Setting&) const = default;
-};
 }  // namespace
+
+SystemService::ResolutionSetting SystemService::DownCandidate() const {
+    const ResolutionSetting cur{saveData_.urpDpi, saveData_.msaa, saveData_.shadowCascadeEnabled};
+    ResolutionSetting down = cur;
+    if (cur.cascades) {
+        down.cascades = false;
+    } else if (cur.msaa > 1) {
+        down.msaa = cur.msaa / 2;
+    } else {
+        down.dpi = cur.dpi / 1.1f;
+    }
+    return down;
+}
+
+SystemService::ResolutionSetting SystemService::UpCandidate() const {
+    const ResolutionSetting cur{saveData_.urpDpi, saveData_.msaa, saveData_.shadowCascadeEnabled};
+    const float physicalDpi = PhysicalDpi();
+    ResolutionSetting up = cur;
+    if (cur.dpi < physicalDpi) {
+        up.dpi = std::min(cur.dpi * 1.1f, physicalDpi);
+    } else if (cur.msaa < 4) {
+        up.msaa = cur.msaa * 2;
+    } else if (!cur.cascades && resolutionSettings_.shadowCascadeEnabled) {
+        up.cascades = true;
+    }
+    return up;
+}
 
 float SystemService::MaxFps() const {
     if (screen_.refreshDenominator == 0 || screen_.refreshNumerator == 0) return 60;
@@ -43,25 +64,12 @@ void SystemService::TryChangeResolution(float avgFrameTimeMs, bool downOnly) {
     const float fps = 1000.0f / avgFrameTimeMs;
     const float physicalDpi = PhysicalDpi();
     SaveData& d = saveData_;
+    using Setting = ResolutionSetting;
     const Setting cur{d.urpDpi, d.msaa, d.shadowCascadeEnabled};
 
     // 2.
-    Setting down = cur;
-    if (cur.cascades) {
-        down.cascades = false;
-    } else if (cur.msaa > 1) {
-        down.msaa = cur.msaa / 2;
-    } else {
-        down.dpi = cur.dpi / 1.1f;
-    }
-    Setting up = cur;
-    if (cur.dpi < physicalDpi) {
-        up.dpi = std::min(cur.dpi * 1.1f, physicalDpi);
-    } else if (cur.msaa < 4) {
-        up.msaa = cur.msaa * 2;
-    } else if (!cur.cascades && r.shadowCascadeEnabled) {
-        up.cascades = true;
-    }
+    const Setting down = DownCandidate();
+    const Setting up = UpCandidate();
     if (up == cur) downOnly = true;
 
     // 3.
@@ -87,7 +95,8 @@ void SystemService::TryChangeResolution(float avgFrameTimeMs, bool downOnly) {
         const double w = std::pow(static_cast<double>(f) / maxFps * q, static_cast<double>(r.resoScorePower));
         return std::isfinite(w) ? w : 0.0;
     };
-    TuningWeights w{weight(fpsDown, S(down)), weight(fps, S(cur)), weight(fpsUp, S(up))};
+    TuningWeights w{weight(fpsDown, S(down)), weight(fps, S(cur)), weight(fpsUp, S(up)), downOnly};
+    lastWeights_ = w;
     const double total = w.down + w.stay + (downOnly ? 0.0 : w.up);
 
     // 7.

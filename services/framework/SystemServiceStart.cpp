@@ -91,7 +91,8 @@ void SystemService::ManualStart(CpiTestKit* cpiTestKit, std::optional<AbTestEntr
     const int fps = static_cast<int>(MaxFps() + 0.5f);
     engine::Time::SetTargetFrameRate(fps);
     Log::InfoF("SystemService.ManualStart: refreshRate={}", fps);
-    // 3. (the screen facts were given with SetScreen)
+    // 3. (the screen facts were given with SetScreen) The presets are authored data.
+    if (resolutionSettings_.urpAssets.empty()) LoadResolutionSettings();
     // 4.
     hiddenCommand_.onCommand = [this] { ShowDebugMenu(); };
     // 5.
