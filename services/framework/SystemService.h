@@ -449,6 +449,8 @@ public:
     void SetEnableFpsView(bool enabled) { fpsView_ = enabled; }
     /// Whether the frame-rate view shows.
     bool FpsViewEnabled() const { return fpsView_; }
+    /// Run a routine on the hub's frame (the debug menu's actions).
+    engine::RoutineHandle StartRoutine(engine::Routine routine) { return routines_.Start(std::move(routine)); }
     /// Run the store review flow now (debug menu).
     void RequestInAppReviewForDebug();
     /// Create the no-connection window; from now on every interstitial opportunity checks the connection.
