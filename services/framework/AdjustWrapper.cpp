@@ -92,19 +92,4 @@ void AdjustWrapper::ManualUpdate(float dt) {
     OnAttributionChanged(std::move(organic));
 }
 
-AdjustWrapper& CpiTestKit::Adjust() {
-    adjust_.ManualStart();
-    return adjust_;
-}
-
-void CpiTestKit::ManualUpdate(float dt) {
-    AdjustWrapper& adjust = Adjust();
-    adjust.ManualUpdate(dt);
-    sum_ += std::min(dt, 0.05f);
-    while (engagementEventInterval > 0 && sum_ >= engagementEventInterval) {
-        adjust.OnUpdateEngagement();
-        sum_ -= engagementEventInterval;
-    }
-}
-
 }  // namespace Quarn::Vimmo

@@ -48,17 +48,4 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-/// The browser build's attribution calls, which do nothing.
-class BrowserAnalyticsWrapper {
-public:
-    /// A level started.
-    void OnLevelStart() {}
-    /// A level ended.
-    void OnLevelEnd() {}
-    /// The level list looped.
-    void OnLevelLoop() {}
-    /// Engagement tick.
-    void OnUpdateEngagament() {}
-};
-
 }  // namespace Quarn::Vimmo

@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "services/framework/AdService.h"
 #include "services/framework/AdjustWrapper.h"
+#include "services/framework/CpiTestKit.h"
 #include "services/framework/StoreReview.h"
 #include "services/framework/SystemService.h"
 #include "services/sound/SoundManager.h"

@@ -7,6 +7,7 @@
 #include "services/framework/SystemService.h"
 #include "services/framework/AdService.h"
 #include "services/framework/AdjustWrapper.h"
+#include "services/framework/CpiTestKit.h"
 #include "services/framework/AdKeys.h"
 
 #include <fcntl.h>

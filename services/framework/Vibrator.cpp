@@ -60,16 +60,4 @@ void Vibrator::VibrateUnityApi() {
     Fire([](IVibrationDevice& d) { d.DefaultPulse(); });
 }
 
-void VibrationToggleButton::ManualStart(bool supported, bool isOn) {
-    visible_ = supported;
-    if (!supported) return;
-    isOn_ = isOn;
-}
-
-void VibrationToggleButton::OnClick() {
-    if (!visible_) return;
-    clicked_ = true;
-    isOn_ = !isOn_;
-}
-
 }  // namespace Quarn::Vimmo

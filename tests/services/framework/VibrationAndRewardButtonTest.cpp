@@ -1,6 +1,7 @@
 // The vibrator's switch and spacing, the toggle button, and the rewarded-ad button.
 #include "services/framework/RewardButton.h"
 #include "services/framework/SystemService.h"
+#include "services/framework/VibrationToggleButton.h"
 #include "services/framework/Vibrator.h"
 
 #include "../../engine/platform/TempFolder.h"
