@@ -5,7 +5,7 @@
 //
 //   zorbatek [--bot seek|none] [--seed S] [--width W] [--height H] [--fullscreen] [--screenshot FILE --frames N]
 //            [--msaa N] [--render-scale S] [--cascades N] [--debug-shapes] [--debug] [--data-dir DIR]
-//            [--offline] [--show interstitial|rewarded|review|debug]
+//            [--offline] [--real-time] [--show interstitial|rewarded|review|debug]
 //   zorbatek --demo [the window options above]
 //   zorbatek --gait [gait lab options] [the window options above]
 #include "app/GaitRun.h"
@@ -83,6 +83,7 @@ struct Options {
     // Quality options given on the command line; the rest is the services' resolution tuning.
     bool msaaGiven = false, renderScaleGiven = false, cascadesGiven = false;
     bool offline = false;
+    bool realTime = false;
     std::string show;
 };
 
@@ -90,7 +91,7 @@ void Usage(FILE* to) {
     std::fprintf(to,
                  "usage: zorbatek [--width W] [--height H] [--fullscreen] [--screenshot FILE [--frames N]] [--msaa N]\n"
                  "                [--render-scale S] [--cascades N] [--debug-shapes] [--debug]\n"
-                 "                [--bot seek|none] [--seed S] [--data-dir DIR]\n"
+                 "                [--bot seek|none] [--seed S] [--data-dir DIR] [--offline] [--real-time] [--show ACTION]\n"
                  "       zorbatek --demo [the options above]\n"
                  "       zorbatek --gait [gait options, see zorbatek --gait --help] [the options above]\n"
                  "Opens the game: hold to run, drag sideways to steer, tackle every enemy. Progress is saved in the\n"
@@ -111,6 +112,8 @@ void Usage(FILE* to) {
                  "  --debug-shapes     draw the physics shapes\n"
                  "  --debug            the frame-rate and quality window\n"
                  "  --offline          the internet counts as unreachable (ads fail to load and retry)\n"
+                 "  --real-time        with --frames, each frame takes the real time it took (so the resolution\n"
+                 "                     tuning measures this machine), not 1/60 s\n"
                  "  --show ACTION      at start: interstitial, rewarded, review or debug (the debug menu; F1 and\n"
                  "                     the hidden corner taps open it too)\n"
                  "  --gait             show the gait lab's run instead of the demo scene\n"
@@ -157,6 +160,8 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             o.demo = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--real-time") {
+            o.realTime = true;
         } else if (a == "--show") {
             v = next();
             if (v && (std::strcmp(v, "interstitial") == 0 || std::strcmp(v, "rewarded") == 0 ||
@@ -631,7 +636,7 @@ int main(int argc, char** argv) {
     const float fixedFrame = 1.0f / 60.0f;
     while (!window.CloseRequested()) {
         auto now = Clock::now();
-        float dt = opt.frames ? fixedFrame : std::chrono::duration<float>(now - last).count();
+        float dt = opt.frames && !opt.realTime ? fixedFrame : std::chrono::duration<float>(now - last).count();
         last = now;
         auto t0 = Clock::now();
         loop.RunFrame(dt);
