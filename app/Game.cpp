@@ -5,11 +5,18 @@
 //
 //   zorbatek [--bot seek|none] [--seed S] [--width W] [--height H] [--fullscreen] [--screenshot FILE --frames N]
 //            [--msaa N] [--render-scale S] [--cascades N] [--debug-shapes] [--debug] [--data-dir DIR]
+//            [--offline] [--real-time] [--show interstitial|rewarded|review|debug]
 //   zorbatek --demo [the window options above]
 //   zorbatek --gait [gait lab options] [the window options above]
 #include "app/GaitRun.h"
 #include "app/PlayRun.h"
 #include "app/Registry.h"
+#include "app/ServicesOverlay.h"
+#include "engine/platform/ControllerRumble.h"
+#include "engine/platform/Reachability.h"
+#include "services/framework/LocalAdNetwork.h"
+#include "services/framework/StoreReview.h"
+#include "services/framework/SystemService.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/core/FrameLoop.h"
@@ -73,13 +80,18 @@ struct Options {
     std::uint64_t seed = 1;
     std::string dataDir;
     app::GaitOptions gaitOptions;
+    // Quality options given on the command line; the rest is the services' resolution tuning.
+    bool msaaGiven = false, renderScaleGiven = false, cascadesGiven = false;
+    bool offline = false;
+    bool realTime = false;
+    std::string show;
 };
 
 void Usage(FILE* to) {
     std::fprintf(to,
                  "usage: zorbatek [--width W] [--height H] [--fullscreen] [--screenshot FILE [--frames N]] [--msaa N]\n"
                  "                [--render-scale S] [--cascades N] [--debug-shapes] [--debug]\n"
-                 "                [--bot seek|none] [--seed S] [--data-dir DIR]\n"
+                 "                [--bot seek|none] [--seed S] [--data-dir DIR] [--offline] [--real-time] [--show ACTION]\n"
                  "       zorbatek --demo [the options above]\n"
                  "       zorbatek --gait [gait options, see zorbatek --gait --help] [the options above]\n"
                  "Opens the game: hold to run, drag sideways to steer, tackle every enemy. Progress is saved in the\n"
@@ -99,6 +111,11 @@ void Usage(FILE* to) {
                  "  --cascades N       shadow cascades, 1 or 2 (default 1)\n"
                  "  --debug-shapes     draw the physics shapes\n"
                  "  --debug            the frame-rate and quality window\n"
+                 "  --offline          the internet counts as unreachable (ads fail to load and retry)\n"
+                 "  --real-time        with --frames, each frame takes the real time it took (so the resolution\n"
+                 "                     tuning measures this machine), not 1/60 s\n"
+                 "  --show ACTION      at start: interstitial, rewarded, review or debug (the debug menu; F1 and\n"
+                 "                     the hidden corner taps open it too)\n"
                  "  --gait             show the gait lab's run instead of the demo scene\n"
                  "  --help             this text\n");
 }
@@ -141,6 +158,16 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             o.debugWindow = true;
         } else if (a == "--demo") {
             o.demo = true;
+        } else if (a == "--offline") {
+            o.offline = true;
+        } else if (a == "--real-time") {
+            o.realTime = true;
+        } else if (a == "--show") {
+            v = next();
+            if (v && (std::strcmp(v, "interstitial") == 0 || std::strcmp(v, "rewarded") == 0 ||
+                      std::strcmp(v, "review") == 0 || std::strcmp(v, "debug") == 0))
+                o.show = v;
+            else valid = "interstitial, rewarded, review or debug";
         } else if (a == "--bot") {
             v = next();
             if (v && (std::strcmp(v, "seek") == 0 || std::strcmp(v, "none") == 0)) o.bot = v;
@@ -161,10 +188,13 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
             if (!app::ParseNumberIn(v = next(), 64, 8192, o.height)) valid = "a whole number of pixels from 64 to 8192";
         } else if (a == "--msaa") {
             if (!app::ParseNumberIn(v = next(), 1, 8, o.msaa)) valid = "a whole number from 1 to 8";
+            o.msaaGiven = true;
         } else if (a == "--cascades") {
             if (!app::ParseNumberIn(v = next(), 1, 2, o.cascades)) valid = "1 or 2";
+            o.cascadesGiven = true;
         } else if (a == "--render-scale") {
             if (!app::ParseNumberIn(v = next(), 0.1f, 2.0f, o.renderScale)) valid = "a number from 0.1 to 2";
+            o.renderScaleGiven = true;
         } else {
             return app::UnknownOption("zorbatek", a, Usage);
         }
@@ -483,6 +513,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<DemoDriver> demoDriver;
     std::unique_ptr<app::Reporter> playReport;
     std::unique_ptr<app::PlayRun> play;
+    std::unique_ptr<app::ServicesOverlay> overlay;
+    if (opt.offline) engine::Reachability::SetReachable(false);
     engine::EventSystem events;
     engine::EventSystem::SetCurrent(&events);
     engine::FrameDriver* driver = nullptr;
@@ -497,9 +529,28 @@ int main(int argc, char** argv) {
         po.bot = opt.bot;
         po.seed = opt.seed;
         po.levelSeconds = 1e9;
+        po.screenWidth = window.ScreenWidth();
+        po.screenHeight = window.ScreenHeight();
+        po.screenDpi = window.Dpi();
+        po.refreshRate = window.RefreshRate();
+        // The bot watches its ads to the end; a player closes them.
+        po.autoWatch = opt.bot == "seek";
         playReport = std::make_unique<app::Reporter>(false, false);
         play = std::make_unique<app::PlayRun>(po, *playReport);
         if (!play->Setup(demoScene, events)) return 1;
+        if (Quarn::Vimmo::SystemService* hub = play->Service()) {
+            // The tuning drives the renderer; a quality option of the command line stays fixed.
+            hub->SetRenderPipelineApplier([opt](const Quarn::Vimmo::SystemService::RenderPipelineState& s) {
+                using engine::RenderQuality;
+                if (!opt.renderScaleGiven) RenderQuality::SetRenderScale(s.renderScale);
+                if (!opt.msaaGiven) RenderQuality::SetMsaaSamples(s.msaa);
+                if (!opt.cascadesGiven) RenderQuality::SetShadowCascades(s.cascadeCount);
+                RenderQuality::SetShadowDistance(s.shadowDistance);
+                if (s.shadowResolution > 0) RenderQuality::SetShadowResolution(s.shadowResolution);
+                RenderQuality::SetOpaqueTexture(s.opaqueTexture);
+            });
+            overlay = std::make_unique<app::ServicesOverlay>(*hub, *play->AdNetwork(), *play->ReviewFlow());
+        }
         if (game::Main* m = play->GetMain()) m->SetRefreshRate({std::uint32_t(std::max(1, window.RefreshRate())), 1});
         driver = &play->Driver();
     } else if (opt.gait) {
@@ -536,12 +587,27 @@ int main(int argc, char** argv) {
         for (auto& root : scene->Roots()) {
             std::vector<engine::SafeArea*> safe;
             root->GetComponentsInChildren(safe);
-            for (auto* s : safe) s->Apply(window.SafeArea(), w, h);
+            // The game's layout keeps clear of the banner strip at the bottom.
+            engine::ScreenRect area = window.SafeArea();
+            if (overlay) {
+                const float banner = overlay->BannerHeight(w, h);
+                area.y += banner;
+                area.height -= banner;
+            }
+            for (auto* s : safe) s->Apply(area, w, h);
         }
         // A debug window under the mouse keeps the press from the game.
         pointers.clear();
         // The bot's finger is the only one while it plays: a hovering mouse has a smaller id.
         if (!ui.WantsPointer() && opt.bot != "seek") pointers = window.Pointers();
+        if (overlay) {
+            for (const auto& p : window.Pointers())
+                if (p.pressedThisFrame) overlay->Tap(p.position, w, h, engine::Time::UnscaledTime());
+            if (window.KeyPressed(SDLK_F1)) {
+                if (play->Service()->DebugMenuShown()) play->Service()->HideDebugMenu();
+                else play->Service()->ShowDebugMenu();
+            }
+        }
         if (play) play->BotInput(w, h, engine::Time::DeltaTime(), pointers);
         events.Process(pointers);
     });
@@ -558,6 +624,7 @@ int main(int argc, char** argv) {
             }
         ui.BeginFrame(w, h, engine::Time::UnscaledDeltaTime(), mouse, mouseDown);
         if (opt.debugWindow) DebugWindow(renderer, frameMs);
+        if (overlay) overlay->Draw(w, h, frameMs);
         ui.Render(*scene, w, h);
         renderer.PresentToScreen();
     });
@@ -569,7 +636,7 @@ int main(int argc, char** argv) {
     const float fixedFrame = 1.0f / 60.0f;
     while (!window.CloseRequested()) {
         auto now = Clock::now();
-        float dt = opt.frames ? fixedFrame : std::chrono::duration<float>(now - last).count();
+        float dt = opt.frames && !opt.realTime ? fixedFrame : std::chrono::duration<float>(now - last).count();
         last = now;
         auto t0 = Clock::now();
         loop.RunFrame(dt);
@@ -577,6 +644,8 @@ int main(int argc, char** argv) {
         renderSeconds += spent;
         frameMs = float(spent * 1000.0);
         ++frame;
+        // The hub starts in the first frame; the action waits there for what it needs.
+        if (frame == 1 && overlay && !opt.show.empty()) overlay->Run(opt.show);
         if (opt.frames && frame >= opt.frames) break;
         if (gaitRun && gaitRun->Done()) break;
         if (play && !play->AfterFrame()) break;
@@ -593,6 +662,7 @@ int main(int argc, char** argv) {
         if (!renderer.ReadPresentPixels(px, w, h) || !engine::Texture2D::WritePng(opt.screenshot, w, h, px)) rc = 1;
         else engine::Log::InfoF("zorbatek: wrote {}", opt.screenshot);
     }
+    engine::ControllerRumble::Close();
     ui.Shutdown();
     renderer.Shutdown();
     if (openal) openal->Close();

@@ -17,6 +17,10 @@
 #include "game/level/Level.h"
 #include "game/player/Player.h"
 #include "game/ragdoll/Ground.h"
+#include "services/framework/AdKeys.h"
+#include "services/framework/FirebaseWrapper.h"
+#include "services/framework/LocalAdNetwork.h"
+#include "services/framework/StoreReview.h"
 #include "services/framework/SystemService.h"
 #include "services/sound/SoundManager.h"
 
@@ -186,6 +190,8 @@ PlayRun::PlayRun(PlayOptions options, Reporter& report) : options_(std::move(opt
 PlayRun::~PlayRun() {
     // The driver and its level call the hub and the store until they go: they go first.
     if (engine::GameObject* root = root_.Get()) engine::DestroyImmediate(root);
+    // The hub's routines wait on the network: the hub goes before it.
+    service_.reset();
 }
 
 bool PlayRun::Setup(engine::Scene& scene, engine::EventSystem& events) {
@@ -207,11 +213,33 @@ bool PlayRun::Setup(engine::Scene& scene, engine::EventSystem& events) {
     service_ = std::make_unique<Quarn::Vimmo::SystemService>(*store_);
     // The groups of a run follow its seed, so that a run repeats.
     service_->SetAbTestDrawSeed(options_.seed);
+    AttachServices();
     if (auto* sound = root->GetComponentInChildren<Quarn::Vimmo::SoundManager>(true)) service_->SetSoundManager(sound);
     main->SetSystemService(service_.get());
     main_ = main;
     driver_.main = main;
     return true;
+}
+
+void PlayRun::AttachServices() {
+    using namespace Quarn::Vimmo;
+    AdKeysZorbatek::Register();
+    service_->LoadResolutionSettings();
+    SystemService::ScreenFacts screen;
+    screen.width = options_.screenWidth;
+    screen.height = options_.screenHeight;
+    screen.dpi = options_.screenDpi;
+    screen.refreshNumerator = static_cast<std::uint32_t>(std::max(1, options_.refreshRate));
+    service_->SetScreen(screen);
+    service_->SetTuningSeed(options_.seed);
+    adNetwork_ = std::make_unique<LocalAdNetwork>(LocalAdNetwork::LoadSettings(), options_.seed);
+    adNetwork_->SetAutoWatch(options_.autoWatch);
+    service_->SetAdNetwork(adNetwork_.get());
+    reviewFlow_ = std::make_unique<LocalReviewFlow>();
+    reviewFlow_->autoAnswerSeconds = options_.autoWatch ? 2.0f : 0.0f;
+    service_->SetReviewFlow(reviewFlow_.get());
+    // Analytics goes as JSON lines into the data folder.
+    service_->SetFirebaseFactory([](bool isDummy) { return std::make_shared<FirebaseWrapper>(isDummy); });
 }
 
 void PlayRun::BotInput(float w, float h, float dt, std::vector<engine::PointerInput>& out) {
@@ -305,6 +333,17 @@ void PlayRun::Summary(int errors, int warnings) {
                       {"level_index", main ? main->UserData().LevelIndex() : 0},
                       {"errors", errors},
                       {"warnings", warnings}};
+    if (service_) {
+        using Quarn::Vimmo::AdFormat;
+        const auto& record = service_->CurrentSaveData();
+        s["total_play_time"] = std::round(record.totalPlayTime * 10) / 10;
+        s["review_requested"] = record.reviewRequested;
+        if (adNetwork_)
+            s["ads"] = {{"interstitial_loads", adNetwork_->LoadCount(AdFormat::Interstitial)},
+                        {"interstitials_shown", adNetwork_->ShownCount(AdFormat::Interstitial)},
+                        {"rewarded_shown", adNetwork_->ShownCount(AdFormat::Rewarded)}};
+        s["render_scale"] = std::round(service_->RenderPipeline().renderScale * 1000) / 1000;
+    }
     if (main && !main->StopError().empty()) s["error"] = main->StopError();
     if (!watch_.Problem().empty()) s["error"] = watch_.Problem();
     report_.Summary(s);

@@ -23,6 +23,8 @@ class PreferenceStore;
 }  // namespace engine
 
 namespace Quarn::Vimmo {
+class LocalAdNetwork;
+class LocalReviewFlow;
 class SystemService;
 }
 
@@ -44,6 +46,13 @@ struct PlayOptions {
     double levelSeconds = 120;
     /// Seed of the bot's own random source.
     std::uint64_t seed = 1;
+    /// The screen the services hub tunes the resolution for (the headless runner's phone).
+    int screenWidth = 1080, screenHeight = 1920;
+    /// Its density (dots per inch) and refresh rate (Hz).
+    float screenDpi = 400;
+    int refreshRate = 60;
+    /// Ads and the review dialog answer themselves (no one is there to press close).
+    bool autoWatch = true;
 };
 
 /// The bot: presses, drags sideways towards the nearest alive enemy on its ground, lets go now
@@ -103,6 +112,12 @@ public:
     game::Main* GetMain() const { return main_.Get(); }
     /// Counts a non-finite value reported by the engine.
     void NoteNanEvent() { ++nanEvents_; }
+    /// The services hub, or null before Setup.
+    Quarn::Vimmo::SystemService* Service() const { return service_.get(); }
+    /// The local ad network, or null before Setup.
+    Quarn::Vimmo::LocalAdNetwork* AdNetwork() const { return adNetwork_.get(); }
+    /// The local review flow, or null before Setup.
+    Quarn::Vimmo::LocalReviewFlow* ReviewFlow() const { return reviewFlow_.get(); }
 
 private:
     class TimedDriver : public engine::FrameDriver {
@@ -115,11 +130,15 @@ private:
         void DriverAfterFrame() override;
     };
     void EndLevel(const char* outcome);
+    void AttachServices();
 
     PlayOptions options_;
     Reporter& report_;
     engine::Scene* scene_ = nullptr;
     std::unique_ptr<engine::PreferenceStore> store_;
+    // The hub calls the network and the flow: they are made before it and go after it.
+    std::unique_ptr<Quarn::Vimmo::LocalAdNetwork> adNetwork_;
+    std::unique_ptr<Quarn::Vimmo::LocalReviewFlow> reviewFlow_;
     std::unique_ptr<Quarn::Vimmo::SystemService> service_;
     engine::Ref<game::Main> main_;
     engine::Ref<engine::GameObject> root_;  ///< the game's object tree, torn down before the hub it calls

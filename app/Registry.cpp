@@ -15,6 +15,7 @@
 #include "game/player/FullScreenInputHandler.h"
 #include "game/player/Player.h"
 #include "game/ragdoll/RagdollTypes.h"
+#include "services/framework/SystemService.h"
 #include "services/sound/SoundTable.h"
 
 namespace app {
@@ -27,6 +28,7 @@ void RegisterAllTypes() {
     engine::RegisterUiTypes();
     game::RegisterFlowAssetTypes();
     game::RegisterSoundAssetTypes();
+    Quarn::Vimmo::RegisterFrameworkAssetTypes();
     game::RegisterRagdollTypes();
     engine::ComponentRegistry::Register<game::FullScreenInputHandler>();
     engine::ComponentRegistry::Register<game::Player>();

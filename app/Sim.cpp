@@ -13,6 +13,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Reachability.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/ui/EventSystem.h"
@@ -177,7 +178,7 @@ int CheckAssets(app::Reporter& report) {
 void PlayUsage(FILE* to) {
     std::fprintf(to,
                  "usage: zorbatek-sim play [--levels N] [--bot seek|none] [--seed S] [--level-seconds S]\n"
-                 "                         [--json] [--data-dir DIR] [--resources DIR]\n"
+                 "                         [--json] [--offline] [--data-dir DIR] [--resources DIR]\n"
                  "Runs the game itself headless at %.0f frames per second on the real level table: one line per level\n"
                  "start and end, and a summary. Progress is saved in the data folder as the game saves it.\n"
                  "  --levels N         stop after N level ends, 1 to 100000 (default 12)\n"
@@ -185,7 +186,8 @@ void PlayUsage(FILE* to) {
                  "  --seed S           seed of the run (engine, bot and A/B draw), 0 to 2^64-1 (default 1)\n"
                  "  --level-seconds S  move a level on as \"timeout\" after S seconds of game time, 1 to 100000 (default 120)\n"
                  "  --json             JSON lines\n"
-                 "  --data-dir DIR     the folder for the log and the saved progress\n"
+                 "  --offline          the internet counts as unreachable (ads fail to load and retry)\n"
+                 "  --data-dir DIR     the folder for the log, the saved progress and analytics.jsonl\n"
                  "  --resources DIR    an extra resource root searched first\n"
                  "Exit codes: 0 a run that held, 1 a failed run (a stop error, a NaN, a blow-up), 2 a usage error.\n",
                  1.0 / kFrameTime);
@@ -205,6 +207,8 @@ int RunPlay(int argc, char** argv) {
             return 0;
         } else if (a == "--json") {
             json = true;
+        } else if (a == "--offline") {
+            engine::Reachability::SetReachable(false);
         } else if (a == "--levels") {
             if (!app::ParseNumberIn(v = value(), 1L, 100000L, po.levels)) valid = "a whole number from 1 to 100000";
         } else if (a == "--seed") {

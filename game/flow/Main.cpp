@@ -125,7 +125,7 @@ bool Main::StartUp() {
         Stop("Main: no SystemService was given; the game cannot save and does not start");
         return false;
     }
-    systemService->LoadSaveDataAtStart(abTests.CreateEntries());
+    systemService->ManualStart(nullptr, abTests.CreateEntries());
     systemService->OnPrevLevelButton = [this] { RequestPreviousLevel(); };
     systemService->OnNextLevelButton = [this] { RequestNextLevel(); };
     // 3.

@@ -1,8 +1,8 @@
 #pragma once
-// The services hub. For now it holds the persisted save record of the framework (load at start-up,
-// save on demand, the game's progress text inside it, the debug reset and the A/B group draw), and
-// what the game driver calls: the level hooks with the level clock, the sound manager's frame, the
-// shadow-distance override, the debug level buttons and the interstitial opportunity.
+// The services hub: the persisted save record (load at start-up, save on demand, the game's
+// progress text inside it, the debug reset and the A/B group draw), the ad service, analytics and
+// attribution, the sound manager's frame, vibration, the level hooks with the level clock, the
+// resolution tuning that drives the render pipeline, and the debug tools.
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
@@ -10,6 +10,14 @@
 #include "engine/platform/JsonText.h"
 #include "services/framework/AbTestEntry.h"
 #include "services/framework/AbTestValueList.h"
+#include "engine/resources/Resource.h"
+#include "services/framework/Analytics.h"
+#include "services/framework/HiddenCommand.h"
+#include "services/framework/IVibrator.h"
+#include "services/framework/NoConnectionWindow.h"
+
+#include <cmath>
+#include <memory>
 
 #include <cstdint>
 #include <exception>
@@ -25,7 +33,82 @@ class PreferenceStore;
 
 namespace Quarn::Vimmo {
 
+class AdKeys;
+class AdService;
+class AdjustWrapper;
+class CpiTestKit;
+class IAdNetwork;
+class IFirebaseWrapper;
+class IReviewFlow;
 class SoundManager;
+class Vibrator;
+
+/// A quality preset of the render pipeline (an authored data asset, "Quarn/QualityPresets/...").
+class QualityPreset : public engine::DataAsset {
+public:
+    void Reflect(engine::FieldList& f) override;
+    /// Side of the main light's shadow map in texels.
+    std::int32_t mainLightShadowmapResolution = 1024;
+};
+
+/// The resolution tuning's settings.
+struct ResolutionSettings {
+    /// Authored fields, in declaration order.
+    template <class F>
+    void Reflect(F& f) {
+        f("urpAssets", urpAssetNames);
+        f("defaultUrpDpi", defaultUrpDpi);
+        f("resolutionPremium", resolutionPremium);
+        f("shadowDistanceCasceded", shadowDistanceCasceded);
+        f("shadowDistanceNonCasceded", shadowDistanceNonCasceded);
+        f("minVmin", minVmin);
+        f("shadowCascadeEnabled", shadowCascadeEnabled);
+        f("resolutionUpdateTimeThreshold", resolutionUpdateTimeThreshold);
+        f("fpsResoRatioUpdate", fpsResoRatioUpdate);
+        f("resoScorePower", resoScorePower);
+        f("resoScoreMsaaPower", resoScoreMsaaPower);
+        f("resoScoreCascadeFactor", resoScoreCascadeFactor);
+    }
+    /// Paths of the quality presets to choose from.
+    std::vector<std::string> urpAssetNames;
+    /// The presets loaded from urpAssetNames (none loaded: no preset).
+    std::vector<std::shared_ptr<QualityPreset>> urpAssets;
+    /// Starting rendering resolution, dots per inch.
+    float defaultUrpDpi = 250;
+    /// Exponent of the resolution term of the quality score.
+    float resolutionPremium = 0.25f;
+    /// Shadow distance with cascades on, metres.
+    float shadowDistanceCasceded = 256;
+    /// Shadow distance with cascades off, metres.
+    float shadowDistanceNonCasceded = 64;
+    /// Smallest rendered width in pixels of a portrait screen.
+    float minVmin = 480;
+    /// Whether the tuning may switch cascades on.
+    bool shadowCascadeEnabled = false;
+    /// Seconds of level play before a measurement counts.
+    float resolutionUpdateTimeThreshold = 8;
+    /// Smoothing weight of the frame-rate slope.
+    float fpsResoRatioUpdate = 0.5f;
+    /// Exponent that sharpens the choice weights.
+    float resoScorePower = 64;
+    /// Exponent of the sample count in the resolution score.
+    float resoScoreMsaaPower = 0.125f;
+    /// Score factor of cascades.
+    float resoScoreCascadeFactor = 1.05f;
+    /// The first or second distance.
+    float GetShadowDistance(bool cascaded) const { return cascaded ? shadowDistanceCasceded : shadowDistanceNonCasceded; }
+};
+
+/// The data asset of the resolution settings ("Quarn/ResolutionSettings").
+class ResolutionSettingsAsset : public engine::DataAsset {
+public:
+    void Reflect(engine::FieldList& f) override;
+    /// The settings read.
+    ResolutionSettings settings;
+};
+
+/// Register the framework's data asset types with the resource loader.
+void RegisterFrameworkAssetTypes();
 
 /// Hub of the app services; main thread only.
 class SystemService {
@@ -94,6 +177,9 @@ public:
 
     /// A hub saving into store, which must outlive it.
     explicit SystemService(engine::PreferenceStore& store);
+    ~SystemService();
+    SystemService(const SystemService&) = delete;
+    SystemService& operator=(const SystemService&) = delete;
 
     /// Start-up part of ManualStart: keep the A/B entries, claim the store's folder (a second
     /// running game is told there that it will not save), load the record (a fresh one on the first
@@ -156,47 +242,178 @@ public:
     /// assets folder (their parents count too). Defaults: the executable's folder and its "assets".
     void SetInstallFolders(std::string dataPath, std::string streamingAssetsPath);
     /// Starting rendering resolution, dots per inch (250).
-    float DefaultUrpDpi() const { return defaultUrpDpi_; }
+    float DefaultUrpDpi() const { return resolutionSettings_.defaultUrpDpi; }
     /// Set the starting rendering resolution.
-    void SetDefaultUrpDpi(float dpi) { defaultUrpDpi_ = dpi; }
+    void SetDefaultUrpDpi(float dpi) { resolutionSettings_.defaultUrpDpi = dpi; }
 
-    // --- What the game driver calls ---------------------------------------------------------
+    // --- Start-up and the frame -------------------------------------------------------------
 
-    /// Receives a level event with its parameters (the analytics queue, once it exists).
+    /// Physical screen facts the hub tunes against (pixels, dots per inch, refresh rate in Hz).
+    struct ScreenFacts {
+        /// Drawable width in pixels.
+        int width = 540;
+        /// Drawable height in pixels.
+        int height = 960;
+        /// Dots per inch; 0 or less means the platform reports none (DefaultPhysicalDpi serves).
+        float dpi = 96;
+        /// Refresh rate: numerator / denominator Hz.
+        std::uint32_t refreshNumerator = 60, refreshDenominator = 1;
+    };
+    /// Density used when the platform reports none.
+    static constexpr float DefaultPhysicalDpi = 96;
+
+    /// The screen the hub tunes for; set before ManualStart.
+    void SetScreen(const ScreenFacts& facts) { screen_ = facts; }
+    /// The ad network; without one no ad loads or shows. Must outlive the hub; set before ManualStart.
+    void SetAdNetwork(IAdNetwork* network);
+    /// The review flow of the store-review request; without one the request is only noted.
+    void SetReviewFlow(IReviewFlow* flow) { reviewFlow_ = flow; }
+    /// Makes the analytics back-end wrapper (isDummy in China); without one a dummy drops events.
+    void SetFirebaseFactory(std::function<std::shared_ptr<IFirebaseWrapper>(bool isDummy)> factory) {
+        firebaseFactory_ = std::move(factory);
+    }
+    /// Seed of the hub's own draws (resolution tuning).
+    void SetTuningSeed(std::uint64_t seed) { tuningRandom_.Seed(seed); }
+    /// The resolution settings (defaults, or loaded by LoadResolutionSettings).
+    ResolutionSettings& GetResolutionSettings() { return resolutionSettings_; }
+    /// Read the resolution settings and their quality presets from a data asset; false (logged,
+    /// defaults kept with no presets) when it is missing or broken.
+    bool LoadResolutionSettings(const std::string& path = "Quarn/ResolutionSettings");
+
+    /// Start the hub: attribution and analytics, the frame rate, the screen, the hidden command,
+    /// the save record with the stored resolution and the A/B groups, the log hook, the level
+    /// buttons, the sound manager, and the start routine (ad network, back-end, user properties,
+    /// build version). cpiTestKit null: the hub's own.
+    void ManualStart(CpiTestKit* cpiTestKit, std::optional<AbTestEntryList> abTestEntries,
+                     const std::function<void()>& onTestGroupAssign = {});
+    /// Whether ManualStart ran.
+    bool Started() const { return started_; }
+    /// Whether the start routine finished.
+    bool StartRoutineDone() const { return coStartDone_; }
+    /// Once per rendered frame (unscaled seconds, capped by the caller): the sound manager, the
+    /// play, level and interstitial clocks (held while an ad plays) with the 8 s tuning, the ad
+    /// service, analytics, the services canvas, the attribution event, the hub's routines.
+    void ManualUpdate(float deltaTime);
+
+    // --- Level hooks --------------------------------------------------------------------------
+
+    /// Receives a level event with its parameters (besides the analytics queue; tests, tools).
     using LevelEventSink = std::function<void(const std::string& eventName, float levelTime, float avgFrameTime,
                                               double totalPlayTime)>;
     /// Default shadow distances with cascades on and off, metres.
     static constexpr float ShadowDistanceCascaded = 256;
     static constexpr float ShadowDistanceNonCascaded = 64;
 
-    /// Once per rendered frame (unscaled seconds, capped by the caller): the sound manager, then
-    /// the play, level and interstitial clocks.
-    void ManualUpdate(float deltaTime);
-    /// A level started: its clock restarts, the start is reported when sendEvent, the record is
-    /// saved, and the opaque texture is set for this level.
+    /// A level started: a full tuning when the last level passed the threshold, its clock
+    /// restarts, the start is reported when sendEvent, the record is saved, and the opaque
+    /// texture is set for this level.
     void OnLevelStart(bool sendEvent, bool enableOpaqueTextureThisLevelOnly);
     /// A level ended (reported with its time when sendEvent; no save).
     void OnLevelEnd(bool sendEvent);
     /// A level failed (reported with its time when sendEvent; no save).
     void OnLevelFail(bool sendEvent);
+    /// A level played again ended ("vx_past_level_end").
+    void OnPastLevelEnd(bool sendEvent);
+    /// A level played again failed ("vx_past_level_fail").
+    void OnPastLevelFail(bool sendEvent);
     /// Seconds of the running level.
     float LevelTime() const { return levelTime_; }
     /// Frames of the running level.
     std::int32_t LevelFrames() const { return levelFrames_; }
     /// Seconds since the last interstitial.
     float InterstitialTimer() const { return interstitialTimer_; }
-    /// Where level events go.
+    /// Where level events go besides analytics.
     void SetLevelEventSink(LevelEventSink sink) { levelEventSink_ = std::move(sink); }
-    /// Applies the opaque-texture option of the render pipeline.
+    /// Applies the opaque-texture option of the render pipeline (default: the renderer's).
     void SetOpaqueTextureApplier(std::function<void(bool)> applier) { opaqueTextureApplier_ = std::move(applier); }
 
     /// The sound manager the hub updates each frame; started here once.
     void SetSoundManager(SoundManager* manager);
     /// The sound manager, or null.
     SoundManager* GetSoundManager() const;
+    /// The analytics queue.
+    Analytics& GetAnalytics() { return *analytics_; }
+    /// The ad service, or null without an ad network.
+    AdService* GetAdService() { return adService_.get(); }
+    /// The attribution wrapper, or null before ManualStart.
+    AdjustWrapper* Adjust() const { return adjust_; }
+    /// The last error or exception logged.
+    const std::string& LastError() const { return lastError_; }
+    /// The build number from "Quarn/buildVersion" (0 without one).
+    int BuildVersion() const { return buildVersion_; }
+
+    // --- Resolution tuning ----------------------------------------------------------------------
+
+    /// What the render pipeline is set to.
+    struct RenderPipelineState {
+        /// Share of each screen side rendered (the final scale).
+        float renderScale = 1;
+        /// Rendered size in pixels (rounded up to multiples of 4).
+        int pixelWidth = 0, pixelHeight = 0;
+        /// Samples per pixel.
+        int msaa = 1;
+        /// Shadow cascades (1 or 2).
+        int cascadeCount = 1;
+        /// Shadow distance, metres.
+        float shadowDistance = ShadowDistanceNonCascaded;
+        /// The chosen preset's shadow-map side; its index (-1: the fallback).
+        int shadowResolution = 0, assetIndex = -1;
+        /// Whether the opaque image is copied.
+        bool opaqueTexture = false;
+    };
+    /// Where the render pipeline state goes (default: the renderer's quality controls).
+    void SetRenderPipelineApplier(std::function<void(const RenderPipelineState&)> applier) {
+        renderPipelineApplier_ = std::move(applier);
+    }
+    /// The render pipeline state last applied.
+    const RenderPipelineState& RenderPipeline() const { return pipeline_; }
+    /// The randomised step search over the rendering setting with the measured average frame time.
+    void TryChangeResolution(float avgFrameTimeMs, bool downOnly);
+    /// Apply a setting unless it is the stored one; store, log and save it.
+    void TryApplyResolution(float newDpi, std::int32_t newMsaa, bool newCascades, float fps);
+    /// Set the render pipeline for a setting; returns the dots per inch in effect.
+    float ApplyResolution(float dpi, std::int32_t msaa, bool cascades);
+    /// A rendering setting.
+    struct ResolutionSetting {
+        /// Dots per inch.
+        float dpi = 0;
+        /// Samples per pixel.
+        std::int32_t msaa = 1;
+        /// Cascaded shadows.
+        bool cascades = false;
+        bool operator==(const ResolutionSetting&) const = default;
+    };
+    /// The step down from the stored setting: cascades off, else half the samples, else dpi / 1.1.
+    ResolutionSetting DownCandidate() const;
+    /// The step up: dpi x 1.1 up to the screen's, else twice the samples up to 4, else cascades
+    /// on when allowed; the stored setting itself when none is left.
+    ResolutionSetting UpCandidate() const;
+    /// The weights of down, stay and up of the last tuning.
+    struct TuningWeights {
+        /// Weight of each choice.
+        double down = 0, stay = 0, up = 0;
+        /// Whether up was left out.
+        bool downOnly = false;
+    };
+    /// The weights the last tuning drew from.
+    const TuningWeights& LastTuningWeights() const { return lastWeights_; }
+    /// Resolution score of a setting.
+    float Score(float dpi, std::int32_t msaa, bool cascades) const;
+    /// The density tuned against: the screen's, or DefaultPhysicalDpi when it reports none.
+    float PhysicalDpi() const { return screen_.dpi > 0 && std::isfinite(screen_.dpi) ? screen_.dpi : DefaultPhysicalDpi; }
+    /// Display refresh rate in Hz (60 when the report is broken).
+    float MaxFps() const;
+    /// The stored dots per inch.
+    float ScreenDpi() const { return saveData_.urpDpi; }
+    /// The stored sample count.
+    std::int32_t MsaaSamples() const { return saveData_.msaa; }
+    /// The stored cascade state.
+    bool ShadowCascaded() const { return saveData_.shadowCascadeEnabled; }
+    /// Whether the stored dots per inch reach the screen's.
+    bool HasHighPerformance() const { return saveData_.urpDpi >= PhysicalDpi(); }
 
     /// Shadow distance for the cascade state.
-    static float GetShadowDistance(bool cascaded) { return cascaded ? ShadowDistanceCascaded : ShadowDistanceNonCascaded; }
+    float GetShadowDistance(bool cascaded) const { return resolutionSettings_.GetShadowDistance(cascaded); }
     /// Use v metres of shadow distance whatever the cascades (0 or less: none), and apply it.
     void SetShadowDistanceOverride(float v);
     /// Back to the distance of the cascade state, applied.
@@ -205,8 +422,10 @@ public:
     float ShadowDistanceOverride() const { return shadowDistanceOverride_; }
     /// The shadow distance in force.
     float ShadowDistance() const;
-    /// Applies a shadow distance to the render pipeline.
+    /// Applies a shadow distance to the render pipeline (default: the renderer's).
     void SetShadowDistanceApplier(std::function<void(float)> applier) { shadowDistanceApplier_ = std::move(applier); }
+
+    // --- Debug tools ----------------------------------------------------------------------------
 
     /// Called by the previous-level debug button.
     std::function<void()> OnPrevLevelButton;
@@ -220,31 +439,105 @@ public:
     void PressPrevLevelButton() const { if (OnPrevLevelButton) OnPrevLevelButton(); }
     /// A press of the next-level button.
     void PressNextLevelButton() const { if (OnNextLevelButton) OnNextLevelButton(); }
+    /// Show the debug menu.
+    void ShowDebugMenu() { debugMenuShown_ = true; }
+    /// Hide the debug menu.
+    void HideDebugMenu() { debugMenuShown_ = false; }
+    /// Whether the debug menu shows.
+    bool DebugMenuShown() const { return debugMenuShown_; }
+    /// Show or hide the frame-rate view.
+    void SetEnableFpsView(bool enabled) { fpsView_ = enabled; }
+    /// Whether the frame-rate view shows.
+    bool FpsViewEnabled() const { return fpsView_; }
+    /// Run a routine on the hub's frame (the debug menu's actions).
+    engine::RoutineHandle StartRoutine(engine::Routine routine) { return routines_.Start(std::move(routine)); }
+    /// Run the store review flow now (debug menu).
+    void RequestInAppReviewForDebug();
+    /// Create the no-connection window; from now on every interstitial opportunity checks the connection.
+    void InitNoConnectionWindow(float torrelanceSeconds);
+    /// The no-connection window, or null.
+    const NoConnectionWindow* GetNoConnectionWindow() const { return noConnectionWindow_.get(); }
+    /// The hidden gesture that opens the debug menu.
+    HiddenCommand& GetHiddenCommand() { return hiddenCommand_; }
+    /// Whether the services canvas draws: something on it shows (the emergency button, the
+    /// no-connection window, the debug menu, the level buttons or the frame-rate view).
+    bool CanvasEnabled() const { return canvasEnabled_; }
 
-    /// An interstitial opportunity with the pacing interval and placement. The ad service is not
-    /// built yet: the routine notes the request and ends at once.
+    // --- Ads ------------------------------------------------------------------------------------
+
+    /// Seconds of play before the one store review request (1200).
+    std::int32_t reviewRequestTimeInSeconds = 1200;
+
+    /// An interstitial opportunity with the pacing interval and placement: the connection check,
+    /// then either the one store review request (after 1200 s of play) or, once interval seconds
+    /// passed since the last one, the interstitial with the sound faded out.
     engine::Routine CoTryShowInterstitial(float interval, std::optional<std::string> placement);
     /// Interstitial opportunities so far.
     std::int32_t InterstitialRequestCount() const { return interstitialRequests_; }
     /// Interval of the last opportunity (0 before the first).
     float LastInterstitialInterval() const { return lastInterstitialInterval_; }
-
-    /// Whether a rewarded ad is loaded and can be shown. Never, until an ad network is attached.
-    bool RewardedReady() const { return false; }
-    /// Whether the last rewarded ad granted its reward.
-    bool LastRewardedReceived() const { return lastRewardedReceived_; }
-    /// Ask for a rewarded ad to be loaded (nothing to load from yet).
-    void LoadRewarded() {}
-    /// Show the rewarded ad; the caller then reads LastRewardedReceived. Ends at once, without a
-    /// reward, until an ad network is attached.
-    engine::Routine CoShowRewarded() {
-        lastRewardedReceived_ = false;
-        co_return;
+    /// Whether interval <= the interstitial timer + additionalTime.
+    bool WillShowInterstitial(float interval, float additionalTime) const {
+        return interval <= interstitialTimer_ + additionalTime;
     }
+    /// Restart the interstitial pacing.
+    void ResetInterstitialTimer() { interstitialTimer_ = 0; }
+    /// Whether the last opportunity showed an interstitial.
+    bool LastInterstitialShown() const { return lastInterstitialShown_; }
+    /// Whether an interstitial is loaded.
+    bool InterstitialReady() const;
+    /// Whether a full-screen ad plays.
+    bool AdPlaying() const;
+    /// Hide the banner.
+    void HideBanner();
+    /// The ad network's own debug screens.
+    void ShowMediationDebugger();
+    void ShowCreativeDebugger();
+
+    /// Whether a rewarded ad is loaded and can be shown.
+    bool RewardedReady() const;
+    /// Whether the last rewarded ad granted its reward.
+    bool LastRewardedReceived() const;
+    /// Ask for a rewarded ad to be loaded (a load starts only from idle).
+    void LoadRewarded();
+    /// Show the rewarded ad with the sound faded out; the caller then reads LastRewardedReceived.
+    engine::Routine CoShowRewarded();
+
+    // --- Vibration ------------------------------------------------------------------------------
+
+    /// The hub as the game's vibration interface.
+    IVibrator& Vibrator() { return vibratorFacade_; }
+    /// The vibrator the hub pulses (default: the process-wide one; tests give their own).
+    void SetVibrator(Quarn::Vimmo::Vibrator* vibrator) { vibrator_ = vibrator; }
+
+    /// A logged text's stack trace (the lines after its first) in at most eight pieces, empty
+    /// ones dropped; the eighth holds every line left.
+    static std::vector<std::string> SplitTrace(const std::string& trace);
 
 private:
+    class VibratorFacade : public IVibrator {
+    public:
+        explicit VibratorFacade(SystemService& hub) : hub_(hub) {}
+        bool HasVibrator() const override;
+        bool VibrationEnabled() const override;
+        void SetEnableVibration(bool enabled) override;
+        void VibrateWeak() override;
+        void VibrateStrong() override;
+
+    private:
+        SystemService& hub_;
+    };
+
     void SendLevelEvent(const char* eventName);
     void ApplyShadowDistance();
+    void ApplyPipeline();
+    engine::Routine CoStart();
+    engine::Routine CoFadeAround(engine::Routine show);
+    void OnLog(const engine::LogEntry& entry);
+    void FlushLoggedExceptions();
+    void SendException(const std::string& text);
+    Quarn::Vimmo::Vibrator& Pulser() const;
+    void SendAttributionOnce();
 
     // Non-template halves of the user-data operations.
     bool ReadUserDataJson(engine::JsonText::Json& out);
@@ -259,7 +552,6 @@ private:
     SaveData saveData_;
     std::optional<AbTestEntryList> lastSetAbTestEntries_;
     bool onceSaveDataReseted_ = false;
-    float defaultUrpDpi_ = 250;
     std::string dataPath_;
     std::string streamingAssetsPath_;
     std::string lastKeptUserData_;
@@ -274,8 +566,39 @@ private:
     bool levelMoveDebug_ = false;
     std::int32_t interstitialRequests_ = 0;
     float lastInterstitialInterval_ = 0;
-    bool lastRewardedReceived_ = false;
+    bool lastInterstitialShown_ = false;
     LevelEventSink levelEventSink_;
+    ScreenFacts screen_;
+    ResolutionSettings resolutionSettings_;
+    RenderPipelineState pipeline_;
+    TuningWeights lastWeights_;
+    std::function<void(const RenderPipelineState&)> renderPipelineApplier_;
+    engine::RandomGenerator tuningRandom_{0x7e50u};
+    bool started_ = false;
+    bool coStartDone_ = false;
+    bool debugMenuShown_ = false;
+    bool fpsView_ = false;
+    bool canvasEnabled_ = false;
+    bool attributionSent_ = false;
+    bool flushingExceptions_ = false;
+    int logSubscription_ = -1;
+    int buildVersion_ = 0;
+    std::string lastError_;
+    std::vector<std::string> loggedExceptions_;
+    std::unique_ptr<Analytics> analytics_;
+    std::unique_ptr<CpiTestKit> ownCpiTestKit_;
+    CpiTestKit* cpiTestKit_ = nullptr;
+    AdjustWrapper* adjust_ = nullptr;
+    IAdNetwork* adNetwork_ = nullptr;
+    std::unique_ptr<AdService> adService_;
+    std::unique_ptr<AdKeys> adKeys_;
+    IReviewFlow* reviewFlow_ = nullptr;
+    std::function<std::shared_ptr<IFirebaseWrapper>(bool)> firebaseFactory_;
+    std::unique_ptr<NoConnectionWindow> noConnectionWindow_;
+    HiddenCommand hiddenCommand_;
+    VibratorFacade vibratorFacade_{*this};
+    Quarn::Vimmo::Vibrator* vibrator_ = nullptr;
+    engine::RoutineRunner routines_;
     std::function<void(bool)> opaqueTextureApplier_;
     std::function<void(float)> shadowDistanceApplier_;
 };

@@ -5,6 +5,10 @@
 #include "engine/platform/JsonText.h"
 #include "engine/platform/PreferenceStore.h"
 #include "services/framework/SystemService.h"
+#include "services/framework/AdService.h"
+#include "services/framework/AdjustWrapper.h"
+#include "services/framework/CpiTestKit.h"
+#include "services/framework/AdKeys.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -165,7 +169,8 @@ SystemService::SystemService(engine::PreferenceStore& store)
     : store_(store),
       dataPath_(ExecutableFolder()),
       streamingAssetsPath_(dataPath_.empty() ? "" : dataPath_ + "/assets"),
-      abTestDraw_(EntropySeed()) {}
+      abTestDraw_(EntropySeed()),
+      analytics_(std::make_unique<Analytics>(nullptr)) {}
 
 void SystemService::SetInstallFolders(std::string dataPath, std::string streamingAssetsPath) {
     dataPath_ = std::move(dataPath);
@@ -211,20 +216,22 @@ void SystemService::LoadSaveDataAtStart(std::optional<AbTestEntryList> abTestEnt
     }
     if (haveRecord) {
         saveData_ = std::move(decoded);
-        saveData_.Verify(defaultUrpDpi_);
+        saveData_.Verify(resolutionSettings_.defaultUrpDpi);
     } else {
-        saveData_ = SaveData(defaultUrpDpi_, false);
+        saveData_ = SaveData(resolutionSettings_.defaultUrpDpi, false);
         saveData_.firstOpenTime = UtcText(static_cast<std::int64_t>(std::time(nullptr)), "%Y-%m-%dT%H:%M:%SZ");
         const std::int64_t installTime = GetInstallTimestamp();
         if (customEventSink_) {
             customEventSink_("vx_first_open", "install_time", installTime);
         } else {
-            Log::WarningF("SystemService: no analytics to take vx_first_open (install_time={})", installTime);
+            analytics_->AddEvent("vx_first_open", {Analytics::Param("install_time", installTime)});
         }
     }
 
-    if (resolutionApplier_) {
-        const float applied = resolutionApplier_(saveData_.urpDpi, saveData_.msaa, saveData_.shadowCascadeEnabled);
+    if (resolutionApplier_ || started_) {
+        const float applied = resolutionApplier_
+                                  ? resolutionApplier_(saveData_.urpDpi, saveData_.msaa, saveData_.shadowCascadeEnabled)
+                                  : ApplyResolution(saveData_.urpDpi, saveData_.msaa, saveData_.shadowCascadeEnabled);
         if (applied != saveData_.urpDpi) {
             saveData_.urpDpi = applied;
             Save();
@@ -292,7 +299,7 @@ void SystemService::ResetSaveData() {
         return;
     }
     onceSaveDataReseted_ = false;
-    saveData_ = SaveData(defaultUrpDpi_, false);
+    saveData_ = SaveData(resolutionSettings_.defaultUrpDpi, false);
     InitializeAbTests(*lastSetAbTestEntries_);
     Log::Warning("SaveData has been reseted. REBOOT APPLICATION.");
     onceSaveDataReseted_ = true;

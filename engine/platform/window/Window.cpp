@@ -116,6 +116,7 @@ void Window::PollEvents() {
         fingers_[i].pressedThisFrame = fingers_[i].releasedThisFrame = false;
     }
     mouse_.pressedThisFrame = mouse_.releasedThisFrame = false;
+    keysPressed_.clear();
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -124,6 +125,7 @@ void Window::PollEvents() {
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE) closeRequested_ = true;
             if (e.key.keysym.sym == SDLK_F11) SetFullScreen(!fullScreen_);
+            if (!e.key.repeat) keysPressed_.push_back(static_cast<int>(e.key.keysym.sym));
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateDrawableSize();

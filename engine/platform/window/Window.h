@@ -66,6 +66,12 @@ public:
     /// True once the user asked to close (window button, Escape).
     bool CloseRequested() const { return closeRequested_; }
 
+    /// Whether the key (an SDL key code, SDLK_F1) went down this frame; repeats do not count.
+    bool KeyPressed(int sdlKeyCode) const {
+        for (int k : keysPressed_)
+            if (k == sdlKeyCode) return true;
+        return false;
+    }
     /// Pointers live this frame, the mouse first, then fingers by id.
     const std::vector<PointerInput>& Pointers() const { return pointers_; }
 
@@ -108,6 +114,7 @@ private:
     int windowW_ = 0, windowH_ = 0;
     int drawableW_ = 0, drawableH_ = 0;
     std::vector<PointerInput> pointers_;
+    std::vector<int> keysPressed_;
     std::vector<std::int64_t> fingerIds_;  // slot index = pointer id
     std::vector<bool> fingerUsed_;
     std::vector<PointerInput> fingers_;    // by slot
