@@ -185,6 +185,8 @@ public:
     std::int32_t LevelFrames() const { return levelFrames_; }
     /// Seconds since the last interstitial.
     float InterstitialTimer() const { return interstitialTimer_; }
+    /// Restart the interstitial timer (no interstitial right after a rewarded ad).
+    void ResetInterstitialTimer() { interstitialTimer_ = 0; }
     /// Where level events go.
     void SetLevelEventSink(LevelEventSink sink) { levelEventSink_ = std::move(sink); }
     /// Applies the opaque-texture option of the render pipeline.
