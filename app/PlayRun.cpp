@@ -16,11 +16,22 @@
 #include "game/flow/Main.h"
 #include "game/level/Level.h"
 #include "game/player/Player.h"
+#include "game/progression/PseudoRankingService.h"
+#include "game/progression/SkinPreviewCaptureService.h"
+#include "game/progression/AvatarGaugeView.h"
+#include "game/progression/PseudoRankingView.h"
+#include "game/progression/SkinGetChanceView.h"
+#include "game/progression/SkinGetView.h"
+#include "game/progression/ViewRoot.h"
+#include "engine/platform/JsonText.h"
+#include "engine/ui/Button.h"
 #include "game/ragdoll/Ground.h"
 #include "services/framework/SystemService.h"
 #include "services/sound/SoundManager.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -179,6 +190,63 @@ void PlayRun::TimedDriver::DriverFixedUpdate() {
 void PlayRun::TimedDriver::DriverUpdate() { main->DriverUpdate(); }
 void PlayRun::TimedDriver::DriverAfterFrame() { main->DriverAfterFrame(); }
 
+// --- View bot ---------------------------------------------------------------------------------
+
+namespace {
+
+void Tap(const engine::Ref<engine::Button>& button) {
+    if (engine::Button* b = button.Get(); b && b->GetGameObject()->ActiveInHierarchy() && b->IsInteractable())
+        b->OnClick().Invoke();
+}
+
+// Points gathered towards every avatar.
+long AvatarPoints(const game::UserData& data) {
+    long sum = 0;
+    for (const auto& p : data.AvatarUnlockProgress()) sum += p.Point();
+    return sum;
+}
+
+}  // namespace
+
+void ViewBot::Frame(engine::GameObject* viewRoot, float deltaTime) {
+    if (!viewRoot) return;
+    engine::Component* open = nullptr;
+    engine::Transform* t = viewRoot->GetTransform();
+    for (int i = t->ChildCount() - 1; i >= 0 && !open; --i) {
+        engine::GameObject* o = t->GetChild(i)->GetGameObject();
+        if (!o->ActiveSelf()) continue;
+        if (auto* v = o->GetComponent<game::PseudoRankingView>()) open = v;
+        else if (auto* c = o->GetComponent<game::SkinGetChanceView>()) open = c;
+        else if (auto* g = o->GetComponent<game::SkinGetView>()) open = g;
+        else if (auto* a = o->GetComponent<game::AvatarGaugeView>()) open = a;
+    }
+    if (!open) {
+        view_.Reset();
+        return;
+    }
+    if (view_.Get() != open) {
+        view_.Reset(open);
+        shown_ = 0;
+        taps_ = 0;
+        if (dynamic_cast<game::PseudoRankingView*>(open)) ++rankingShown_;
+    }
+    shown_ += deltaTime;
+    // A tap every 0.4 s from 0.8 s on: a player reads, then taps.
+    if (shown_ < 0.8f + 0.4f * static_cast<float>(taps_)) return;
+    ++taps_;
+    if (auto* ranking = dynamic_cast<game::PseudoRankingView*>(open)) {
+        Tap(ranking->closeButton);
+    } else if (auto* chance = dynamic_cast<game::SkinGetChanceView*>(open)) {
+        auto buttons = chance->Buttons();
+        if (!buttons.empty()) Tap(buttons.front()->button);
+    } else if (auto* get = dynamic_cast<game::SkinGetView*>(open)) {
+        Tap(get->background);
+    } else if (auto* gauge = dynamic_cast<game::AvatarGaugeView*>(open)) {
+        Tap(gauge->noThanksButton);
+        Tap(gauge->backgroundButton);
+    }
+}
+
 // --- Run --------------------------------------------------------------------------------------
 
 PlayRun::PlayRun(PlayOptions options, Reporter& report) : options_(std::move(options)), report_(report), bot_(options_.seed) {}
@@ -209,6 +277,12 @@ bool PlayRun::Setup(engine::Scene& scene, engine::EventSystem& events) {
     service_->SetAbTestDrawSeed(options_.seed);
     if (auto* sound = root->GetComponentInChildren<Quarn::Vimmo::SoundManager>(true)) service_->SetSoundManager(sound);
     main->SetSystemService(service_.get());
+    // The views, the ranking and the previews of the scene; each is optional.
+    if (auto* views = root->GetComponentInChildren<game::ViewRoot>(true)) main->SetViewRoot(engine::InterfaceRef<game::IViewRoot>(views));
+    if (auto* ranking = root->GetComponentInChildren<game::PseudoRankingService>(true))
+        main->SetPseudoRankingService(engine::InterfaceRef<game::IPseudoRankingService>(ranking));
+    if (auto* capture = root->GetComponentInChildren<game::SkinPreviewCaptureService>(true))
+        main->SetSkinPreviewCaptureService(engine::InterfaceRef<game::ISkinPreviewCaptureService>(capture));
     main_ = main;
     driver_.main = main;
     return true;
@@ -228,10 +302,19 @@ bool PlayRun::AfterFrame() {
         report_.Event("out_of_range", {{"problem", watch_.Problem()}});
         return false;
     }
+    if (options_.bot == "seek")
+        if (auto* views = root_ ? root_->GetComponentInChildren<game::ViewRoot>(true) : nullptr)
+            viewBot_.Frame(views->GetGameObject(), engine::Time::DeltaTime());
     game::Level* level = main->GetLevel();
     const double now = engine::Time::TimeSinceStart();
     if (level != level_.Get()) {
         if (level_.WasSet() && !levelEnded_) EndLevel(timeoutPending_ ? "timeout" : "moved");
+        if (!level_.WasSet()) {
+            // The record as start-up loaded it.
+            startSkins_ = static_cast<long>(main->UserData().UnlockedSkinIds().size());
+            startAvatars_ = static_cast<long>(main->UserData().UnlockedAvatarIds().size());
+            startAvatarPoints_ = AvatarPoints(main->UserData());
+        }
         level_ = level;
         levelEnded_ = false;
         timeoutPending_ = false;
@@ -305,6 +388,41 @@ void PlayRun::Summary(int errors, int warnings) {
                       {"level_index", main ? main->UserData().LevelIndex() : 0},
                       {"errors", errors},
                       {"warnings", warnings}};
+    if (main) {
+        // The meta game, read back from the saved record (the store's file, as the next start reads it).
+        game::UserData saved;
+        bool readBack = false;
+        engine::JsonText::Json prefs;
+        std::string text, error;
+        std::ifstream file(engine::DataFolder::Join("prefs.json"), std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (engine::JsonText::Parse(text, prefs, error) && prefs.is_object()) {
+            auto it = prefs.find("Quarn.Vimmo.SystemService.SaveData");
+            if (it != prefs.end() && it->is_string()) {
+                engine::JsonText::Json envelope;
+                if (engine::JsonText::Parse(it->get<std::string>(), envelope, error) && envelope.is_object() &&
+                    envelope.contains("userData") && !envelope["userData"].is_null()) {
+                    // The record is nested JSON text or an object, as the hub wrote it.
+                    engine::JsonText::Json record = envelope["userData"];
+                    if (record.is_object() ||
+                        (record.is_string() && engine::JsonText::Parse(record.get<std::string>(), record, error))) {
+                        try {
+                            saved = record.get<game::UserData>();
+                            readBack = true;
+                        } catch (const std::exception&) {
+                        }
+                    }
+                }
+            }
+        }
+        const game::UserData& data = readBack ? saved : main->UserData();
+        s["meta"] = {{"ranking_views_shown", viewBot_.RankingViewsShown()},
+                     {"ranking_score", data.PseudoRankingScore()},
+                     {"skins_won", static_cast<long>(data.UnlockedSkinIds().size()) - startSkins_},
+                     {"avatar_points_gained", AvatarPoints(data) - startAvatarPoints_},
+                     {"avatars_unlocked", static_cast<long>(data.UnlockedAvatarIds().size()) - startAvatars_},
+                     {"read_from_save", readBack}};
+    }
     if (main && !main->StopError().empty()) s["error"] = main->StopError();
     if (!watch_.Problem().empty()) s["error"] = watch_.Problem();
     report_.Summary(s);
