@@ -22,6 +22,8 @@
 #include "game/progression/PseudoRankingView.h"
 #include "game/progression/SkinGetChanceView.h"
 #include "game/progression/SkinGetView.h"
+#include "game/progression/SkinView.h"
+#include "game/progression/AvatarTable.h"
 #include "game/progression/ViewRoot.h"
 #include "engine/platform/JsonText.h"
 #include "engine/ui/Button.h"
@@ -367,6 +369,45 @@ void PlayRun::EndLevel(const char* outcome) {
                                 {"enemies", std::max(enemies_, killed + alive)},
                                 {"enemies_killed", killed},
                                 {"player_deaths", deaths}});
+}
+
+bool PlayRun::OpenView(const std::string& name) {
+    game::Main* main = main_.Get();
+    engine::GameObject* root = root_.Get();
+    auto* views = root ? root->GetComponentInChildren<game::ViewRoot>(true) : nullptr;
+    if (!main || !views) return false;
+    if (name == "SkinView") {
+        main->OpenSkinView();
+        return views->GetGameObject()->GetComponentInChildren<game::SkinView>() != nullptr;
+    }
+    if (name == "Ranking") {
+        auto* ranking = root->GetComponentInChildren<game::PseudoRankingService>(true);
+        if (!ranking || !ranking->Enabled()) return false;
+        const std::int32_t score = main->UserData().PseudoRankingScore();
+        const std::int32_t before = ranking->CalcPlayerRank(score);
+        const std::int32_t after = ranking->CalcWinnerScore(score);
+        ranking->ShowPseudoRanking(*main, after, ranking->CalcPlayerRank(after), before);
+        return ranking->ShowingRankingView();
+    }
+    if (name == "SkinGetChance") {
+        main->StartRoutine(views->CoSkinGetChance(*main));
+        return true;
+    }
+    if (name == "AvatarGauge") {
+        const game::AvatarTable* avatars = main->GetAvatarTable();
+        if (!avatars || avatars->Entries().empty()) return false;
+        // The first avatar that this point leaves locked, so that the offer shows; else the first.
+        std::int32_t id = avatars->Entries().front().Id();
+        for (const game::AvatarData& a : avatars->Entries())
+            if (!main->UserData().IsUnlockedAvatar(a.Id()) &&
+                main->UserData().GetAvatarUnlockPoint(a.Id()) + 1 < a.UnlockRequiredPoint()) {
+                id = a.Id();
+                break;
+            }
+        main->StartRoutine(views->CoAvatarUnlock(*main, id));
+        return true;
+    }
+    return false;
 }
 
 bool PlayRun::Ok() const {

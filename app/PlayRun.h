@@ -120,6 +120,9 @@ public:
     game::Main* GetMain() const { return main_.Get(); }
     /// Counts a non-finite value reported by the engine.
     void NoteNanEvent() { ++nanEvents_; }
+    /// Open a view through the game's own calls (pictures and checks of a view): "Ranking",
+    /// "SkinGetChance", "AvatarGauge" or "SkinView". False when it is unknown or cannot open.
+    bool OpenView(const std::string& name);
 
 private:
     class TimedDriver : public engine::FrameDriver {

@@ -19,6 +19,8 @@
 #include "game/progression/SkinPreviewCaptureService.h"
 #include "game/progression/ViewParts.h"
 #include "game/progression/Window.h"
+#include "game/ragdoll/SkinMaterials.h"
+#include "engine/resources/Material.h"
 
 #include <algorithm>
 
@@ -39,7 +41,15 @@ void SkinGetChanceButton::ManualStart(SkinGetChanceView& inView, std::int32_t in
     index = inIndex;
     skinData = inSkin;
     SetFocus(false);
-    if (engine::Image* i = icon.Get()) i->sprite = GetSprite(inSkin.SkinType());
+    if (engine::Image* i = icon.Get()) {
+        i->sprite = GetSprite(inSkin.SkinType());
+        // Without a picture of the type, the skin's own colour stands in.
+        if (i->sprite.empty()) {
+            std::shared_ptr<engine::Material> material, dead;
+            LoadMaterials(inSkin, material, dead);
+            if (material) i->color = material->GetColor();
+        }
+    }
     if (engine::Text* t = label.Get()) t->text = GetLabel(inSkin.SkinType());
     if (engine::Button* b = button.Get()) {
         b->OnClick().RemoveAllListeners();

@@ -154,19 +154,20 @@ void SkinPreviewCaptureService::CaptureVersus(const std::shared_ptr<engine::Rend
 void SkinPreviewCaptureService::CaptureVersus(const std::shared_ptr<engine::RenderTexture>& texture,
                                               const engine::GameObject& man) {
     engine::GameObject* instance = MakeInstance(man);
+    // The portrait is framed on the head: the camera stands below and in front of it, looking up,
+    // as it would from (-0.713, 0.674, 1.213) at a character whose neck is 1.31 m high. Our rig
+    // keeps its own neck; the head only turns towards the camera.
+    engine::Vec3 neck = (targetRoot ? targetRoot->Position() : GetTransform()->Position()) + engine::Vec3{0, 1.31f, 0};
     if (instance) {
         instance->GetTransform()->SetRotation(math::Identity);
-        if (Man* man = instance->GetComponentInChildren<Man>(true))
-            if (ManPart* head = man->Parts().Head()) {
+        if (Man* body = instance->GetComponentInChildren<Man>(true))
+            if (ManPart* head = body->Parts().Head()) {
                 head->GetTransform()->SetLocalRotation(math::Euler(13, -30, 0));
-                head->GetTransform()->SetLocalPosition({0, 0.51f, 0.04f});
+                neck = head->GetTransform()->Position();
             }
     }
     if (engine::Camera* cam = camera.Get()) {
-        // The portrait's framing is for a character at the origin; it follows the stand.
-        engine::Transform* stand = targetRoot.Get();
-        const engine::Vec3 origin = stand ? stand->Position() : GetTransform()->Position();
-        cam->GetTransform()->SetPosition(origin + engine::Vec3{-0.713f, 0.674f, 1.213f});
+        cam->GetTransform()->SetPosition(neck + engine::Vec3{-0.713f, 0.674f - 1.31f, 1.213f});
         cam->GetTransform()->SetRotation(math::Euler(331.15f, 150.13f, 0));
         cam->orthographic = false;
         cam->fieldOfView = 20;

@@ -75,7 +75,14 @@ void SkinViewContentButton::ManualStart(SkinView& inView, const SkinData& inSkin
     SetLocked(isLocked);
     SetNew(isNewItem);
     SetSelected(false);
-    if (engine::Text* t = label.Get()) t->text = inSkin.MaterialName();
+    if (engine::Text* t = label.Get()) {
+        // "Skin_Crimson" of the arms reads as "Crimson Arms".
+        std::string name = inSkin.MaterialName();
+        if (name.rfind("Skin_", 0) == 0) name = name.substr(5);
+        static const char* kTypes[] = {"Head", "Body", "Arms", "Legs"};
+        const int type = static_cast<int>(inSkin.SkinType());
+        t->text = name + (type >= 0 && type < 4 ? std::string(" ") + kTypes[type] : std::string());
+    }
     if (engine::Image* i = icon.Get()) {
         // The worn material's colour as a swatch: cheap, and tells the sets apart at a glance.
         std::shared_ptr<engine::Material> material, dead;
@@ -241,20 +248,19 @@ void SkinView::Rebuild() {
         const SkinTable* t = skinTable.Get();
         SkinViewContentButton* prefab = contentButtonPrefab.Get();
         if (!t || !prefab) return;
-        // Listed by type: heads, then bodies, arms and legs, each in catalogue order.
-        std::vector<SkinData> listed;
-        for (SkinData::Type type : {SkinData::Type::Head, SkinData::Type::Body, SkinData::Type::Arms, SkinData::Type::Legs})
-            for (const SkinData& s : t->FindAllSkinDataByType(type)) listed.push_back(s);
-        for (const auto& chunk : Utilities::Chunk(listed, 3)) {
-            engine::Transform* row = makeRow();
-            int column = 0;
-            for (const SkinData& s : chunk) {
-                SkinViewContentButton* b = engine::Instantiate(*prefab, row);
-                if (!b) continue;
-                b->GetGameObject()->SetActive(true);
-                place(b, column++);
-                b->ManualStart(*this, s, !Contains(record->UnlockedSkinIds(), s.Id()), Contains(newSkinIds, s.Id()));
-                skinButtons.emplace_back(b);
+        // Listed by type (heads, bodies, arms, legs), each type from a new row, in catalogue order.
+        for (SkinData::Type type : {SkinData::Type::Head, SkinData::Type::Body, SkinData::Type::Arms, SkinData::Type::Legs}) {
+            for (const auto& chunk : Utilities::Chunk(t->FindAllSkinDataByType(type), 3)) {
+                engine::Transform* row = makeRow();
+                int column = 0;
+                for (const SkinData& s : chunk) {
+                    SkinViewContentButton* b = engine::Instantiate(*prefab, row);
+                    if (!b) continue;
+                    b->GetGameObject()->SetActive(true);
+                    place(b, column++);
+                    b->ManualStart(*this, s, !Contains(record->UnlockedSkinIds(), s.Id()), Contains(newSkinIds, s.Id()));
+                    skinButtons.emplace_back(b);
+                }
             }
         }
     } else {
