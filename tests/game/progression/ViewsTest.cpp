@@ -7,6 +7,11 @@
 #include "game/progression/SkinView.h"
 #include "game/progression/ViewRoot.h"
 #include "game/progression/ViewTable.h"
+#include "game/progression/ChallengerProfileTable.h"
+#include "game/progression/VersusDynamicView.h"
+#include "game/progression/VersusView.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/ui/Animator.h"
 #include "game/progression/Window.h"
 
 #include "engine/core/FrameLoop.h"
@@ -358,4 +363,57 @@ TEST_F(Views, SkinViewClearsWhatItShowsAndAppliesTheSelection) {
         if (!root->GetTransform()->ChildCount()) break;
     }
     EXPECT_EQ(Views_(), 0);
+}
+
+// --- Cut-ins -------------------------------------------------------------------------------------
+
+TEST_F(Views, CutInHoldsUntilItsClipHasPlayedAndHidesAnEmptyName) {
+    auto* view = engine::GameObject::Create("Versus", root->GetTransform())->AddComponent<game::VersusView>();
+    auto* label = engine::GameObject::Create("Name", view->GetTransform())->AddComponent<engine::Text>();
+    auto* flag = engine::GameObject::Create("Flag", view->GetTransform())->AddComponent<engine::Image>();
+    auto* animator = view->GetGameObject()->AddComponent<engine::Animator>();
+    auto clip = std::make_shared<engine::AnimationClip>();
+    clip->length = 0.5f;
+    animator->states.push_back({"Cutin", clip, 1});
+    view->nameText = label;
+    view->countryFlagImage = flag;
+    view->animator = animator;
+    view->countryFlags = {"Flags/A", "Flags/B"};
+
+    game::ChallengerProfile unnamed;
+    view->ManualStart(*main, nullptr, &unnamed);
+    EXPECT_FALSE(label->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(flag->sprite == "Flags/A" || flag->sprite == "Flags/B");  // no flag of its own: drawn
+    EXPECT_TRUE(view->IsPlaying());
+    for (int i = 0; i < 29; ++i) view->ManualUpdate(kFrame);
+    EXPECT_TRUE(view->IsPlaying());
+    view->ManualUpdate(kFrame);
+    EXPECT_FALSE(view->IsPlaying());
+
+    game::ChallengerProfile named;
+    named.Name = "Rin7";
+    named.CountryFlag = "Flags/JP";
+    view->ManualStart(*main, nullptr, &named);
+    EXPECT_TRUE(label->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(label->text, "Rin7");
+    EXPECT_EQ(flag->sprite, "Flags/JP");
+
+    // Without an animation player the cut-in never holds play.
+    auto* still = engine::GameObject::Create("Still")->AddComponent<game::VersusView>();
+    still->ManualStart(*main, nullptr, nullptr);
+    EXPECT_FALSE(still->IsPlaying());
+}
+
+TEST_F(Views, RenderedCutInReleasesItsPortraitOnce) {
+    auto* view = engine::GameObject::Create("Dynamic")->AddComponent<game::VersusDynamicView>();
+    auto* image = engine::GameObject::Create("Thumb", view->GetTransform())->AddComponent<engine::RawImage>();
+    view->thumbnailImage = image;
+    auto texture = std::make_shared<engine::RenderTexture>(512, 512, 24);
+    view->ManualStart(*main, texture, nullptr);
+    EXPECT_EQ(image->Texture(), texture);
+    view->ManualOnDestroy();
+    EXPECT_EQ(image->Texture(), nullptr);
+    EXPECT_EQ(view->ThumbnailTexture(), nullptr);
+    view->ManualOnDestroy();  // again: nothing left to release
+    EXPECT_EQ(texture.use_count(), 1);
 }
