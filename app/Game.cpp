@@ -37,6 +37,7 @@
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRenderer.h"
 #include "game/flow/Main.h"
+#include "game/progression/SkinPreviewCaptureService.h"
 #include "game/player/FullScreenInputHandler.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -55,6 +56,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -85,6 +89,12 @@ struct Options {
     bool offline = false;
     bool realTime = false;
     std::string show;
+    // Insets of the safe area from the left, bottom, right and top edges, in pixels (a notch).
+    std::optional<std::array<int, 4>> safeInsets;
+    // A view opened at a frame, through the game's own calls (pictures of a view).
+    std::string openView;
+    int openViewAt = 60;
+    std::string resources;
 };
 
 void Usage(FILE* to) {
@@ -92,6 +102,7 @@ void Usage(FILE* to) {
                  "usage: zorbatek [--width W] [--height H] [--fullscreen] [--screenshot FILE [--frames N]] [--msaa N]\n"
                  "                [--render-scale S] [--cascades N] [--debug-shapes] [--debug]\n"
                  "                [--bot seek|none] [--seed S] [--data-dir DIR] [--offline] [--real-time] [--show ACTION]\n"
+                 "                [--resources DIR] [--safe-area L,B,R,T] [--open-view NAME [--open-at N]]\n"
                  "       zorbatek --demo [the options above]\n"
                  "       zorbatek --gait [gait options, see zorbatek --gait --help] [the options above]\n"
                  "Opens the game: hold to run, drag sideways to steer, tackle every enemy. Progress is saved in the\n"
@@ -99,6 +110,9 @@ void Usage(FILE* to) {
                  "  --bot seek|none    seek lets the bot play (it drags as a finger would); default none\n"
                  "  --seed S           seed of the bot and the A/B draw, 0 to 2^64-1 (default 1)\n"
                  "  --data-dir DIR     the folder of the saved progress (default $XDG_DATA_HOME/zorbatek)\n"
+                 "  --resources DIR    a folder of resources searched before the game's own\n"
+                 "  --safe-area L,B,R,T  a safe area inset by these pixels (a phone's notch and corners)\n"
+                 "  --open-view NAME   open Ranking, SkinGetChance, AvatarGauge or SkinView at frame N of --open-at\n"
                  "  --demo             the demo scene instead of the game: the button toggles the figure's trail\n"
                  "  --width W          window width in pixels, 64 to 8192 (default 540)\n"
                  "  --height H         window height in pixels, 64 to 8192 (default 960)\n"
@@ -177,6 +191,24 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
         } else if (a == "--data-dir") {
             if ((v = next()) && *v) o.dataDir = v;
             else valid = "a folder path";
+        } else if (a == "--resources") {
+            if ((v = next()) && *v && std::filesystem::is_directory(v)) o.resources = v;
+            else valid = "an existing folder";
+        } else if (a == "--safe-area") {
+            std::array<int, 4> in{};
+            v = next();
+            if (v && std::sscanf(v, "%d,%d,%d,%d", &in[0], &in[1], &in[2], &in[3]) == 4 &&
+                std::all_of(in.begin(), in.end(), [](int x) { return x >= 0 && x <= 4000; }))
+                o.safeInsets = in;
+            else valid = "four whole numbers of pixels from 0 to 4000, as L,B,R,T";
+        } else if (a == "--open-view") {
+            v = next();
+            if (v && (!std::strcmp(v, "Ranking") || !std::strcmp(v, "SkinGetChance") || !std::strcmp(v, "AvatarGauge") ||
+                      !std::strcmp(v, "SkinView")))
+                o.openView = v;
+            else valid = "Ranking, SkinGetChance, AvatarGauge or SkinView";
+        } else if (a == "--open-at") {
+            if (!app::ParseNumberIn(v = next(), 1, 1000000, o.openViewAt)) valid = "a whole number from 1 to 1000000";
         } else if (a == "--screenshot") {
             if ((v = next()) && *v) o.screenshot = v;
             else valid = "a file name";
@@ -472,6 +504,7 @@ int main(int argc, char** argv) {
     engine::Random::InitState(opt.demo ? 20240601 : opt.seed);
     app::RegisterAllTypes();
     if (!opt.dataDir.empty()) engine::DataFolder::SetPath(opt.dataDir);
+    if (!opt.resources.empty()) engine::Resources::AddRootFront(opt.resources);
 
     engine::Window window;
     engine::WindowSettings ws;
@@ -484,6 +517,9 @@ int main(int argc, char** argv) {
 
     engine::Renderer renderer;
     if (!renderer.Init(window.ShaderVersionLine())) return 1;
+    // Previews (skins, avatars, the versus portrait) draw through the window's renderer.
+    game::SkinPreviewCaptureService::SetRenderFunction(
+        [&renderer](engine::Scene& s, engine::Camera& c) { renderer.RenderCameraToTexture(s, c); });
     engine::UiRenderer ui;
     std::string font = engine::Resources::ResolveFile("Fonts/VL-Gothic-Regular", {".ttf"});
     if (!ui.Init(window.ShaderVersionLine(), font, 40.0f)) return 1;
@@ -587,8 +623,12 @@ int main(int argc, char** argv) {
         for (auto& root : scene->Roots()) {
             std::vector<engine::SafeArea*> safe;
             root->GetComponentsInChildren(safe);
-            // The game's layout keeps clear of the banner strip at the bottom.
             engine::ScreenRect area = window.SafeArea();
+            if (opt.safeInsets) {
+                const auto& in = *opt.safeInsets;
+                area = {float(in[0]), float(in[1]), std::max(0.0f, w - in[0] - in[2]), std::max(0.0f, h - in[1] - in[3])};
+            }
+            // The game's layout keeps clear of the banner strip at the bottom.
             if (overlay) {
                 const float banner = overlay->BannerHeight(w, h);
                 area.y += banner;
@@ -649,6 +689,8 @@ int main(int argc, char** argv) {
         if (opt.frames && frame >= opt.frames) break;
         if (gaitRun && gaitRun->Done()) break;
         if (play && !play->AfterFrame()) break;
+        if (play && !opt.openView.empty() && frame == opt.openViewAt && !play->OpenView(opt.openView))
+            engine::Log::Warning("zorbatek: the view " + opt.openView + " cannot open now");
         window.SwapBuffers();
     }
     if (gaitRun) gaitRun->Summary();
@@ -663,6 +705,7 @@ int main(int argc, char** argv) {
         else engine::Log::InfoF("zorbatek: wrote {}", opt.screenshot);
     }
     engine::ControllerRumble::Close();
+    game::SkinPreviewCaptureService::SetRenderFunction(nullptr);
     ui.Shutdown();
     renderer.Shutdown();
     if (openal) openal->Close();

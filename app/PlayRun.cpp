@@ -16,6 +16,17 @@
 #include "game/flow/Main.h"
 #include "game/level/Level.h"
 #include "game/player/Player.h"
+#include "game/progression/PseudoRankingService.h"
+#include "game/progression/SkinPreviewCaptureService.h"
+#include "game/progression/AvatarGaugeView.h"
+#include "game/progression/PseudoRankingView.h"
+#include "game/progression/SkinGetChanceView.h"
+#include "game/progression/SkinGetView.h"
+#include "game/progression/SkinView.h"
+#include "game/progression/AvatarTable.h"
+#include "game/progression/ViewRoot.h"
+#include "engine/platform/JsonText.h"
+#include "engine/ui/Button.h"
 #include "game/ragdoll/Ground.h"
 #include "services/framework/AdKeys.h"
 #include "services/framework/FirebaseWrapper.h"
@@ -25,6 +36,8 @@
 #include "services/sound/SoundManager.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -183,6 +196,63 @@ void PlayRun::TimedDriver::DriverFixedUpdate() {
 void PlayRun::TimedDriver::DriverUpdate() { main->DriverUpdate(); }
 void PlayRun::TimedDriver::DriverAfterFrame() { main->DriverAfterFrame(); }
 
+// --- View bot ---------------------------------------------------------------------------------
+
+namespace {
+
+void Tap(const engine::Ref<engine::Button>& button) {
+    if (engine::Button* b = button.Get(); b && b->GetGameObject()->ActiveInHierarchy() && b->IsInteractable())
+        b->OnClick().Invoke();
+}
+
+// Points gathered towards every avatar.
+long AvatarPoints(const game::UserData& data) {
+    long sum = 0;
+    for (const auto& p : data.AvatarUnlockProgress()) sum += p.Point();
+    return sum;
+}
+
+}  // namespace
+
+void ViewBot::Frame(engine::GameObject* viewRoot, float deltaTime) {
+    if (!viewRoot) return;
+    engine::Component* open = nullptr;
+    engine::Transform* t = viewRoot->GetTransform();
+    for (int i = t->ChildCount() - 1; i >= 0 && !open; --i) {
+        engine::GameObject* o = t->GetChild(i)->GetGameObject();
+        if (!o->ActiveSelf()) continue;
+        if (auto* v = o->GetComponent<game::PseudoRankingView>()) open = v;
+        else if (auto* c = o->GetComponent<game::SkinGetChanceView>()) open = c;
+        else if (auto* g = o->GetComponent<game::SkinGetView>()) open = g;
+        else if (auto* a = o->GetComponent<game::AvatarGaugeView>()) open = a;
+    }
+    if (!open) {
+        view_.Reset();
+        return;
+    }
+    if (view_.Get() != open) {
+        view_.Reset(open);
+        shown_ = 0;
+        taps_ = 0;
+        if (dynamic_cast<game::PseudoRankingView*>(open)) ++rankingShown_;
+    }
+    shown_ += deltaTime;
+    // A tap every 0.4 s from 0.8 s on: a player reads, then taps.
+    if (shown_ < 0.8f + 0.4f * static_cast<float>(taps_)) return;
+    ++taps_;
+    if (auto* ranking = dynamic_cast<game::PseudoRankingView*>(open)) {
+        Tap(ranking->closeButton);
+    } else if (auto* chance = dynamic_cast<game::SkinGetChanceView*>(open)) {
+        auto buttons = chance->Buttons();
+        if (!buttons.empty()) Tap(buttons.front()->button);
+    } else if (auto* get = dynamic_cast<game::SkinGetView*>(open)) {
+        Tap(get->background);
+    } else if (auto* gauge = dynamic_cast<game::AvatarGaugeView*>(open)) {
+        Tap(gauge->noThanksButton);
+        Tap(gauge->backgroundButton);
+    }
+}
+
 // --- Run --------------------------------------------------------------------------------------
 
 PlayRun::PlayRun(PlayOptions options, Reporter& report) : options_(std::move(options)), report_(report), bot_(options_.seed) {}
@@ -216,6 +286,12 @@ bool PlayRun::Setup(engine::Scene& scene, engine::EventSystem& events) {
     AttachServices();
     if (auto* sound = root->GetComponentInChildren<Quarn::Vimmo::SoundManager>(true)) service_->SetSoundManager(sound);
     main->SetSystemService(service_.get());
+    // The views, the ranking and the previews of the scene; each is optional.
+    if (auto* views = root->GetComponentInChildren<game::ViewRoot>(true)) main->SetViewRoot(engine::InterfaceRef<game::IViewRoot>(views));
+    if (auto* ranking = root->GetComponentInChildren<game::PseudoRankingService>(true))
+        main->SetPseudoRankingService(engine::InterfaceRef<game::IPseudoRankingService>(ranking));
+    if (auto* capture = root->GetComponentInChildren<game::SkinPreviewCaptureService>(true))
+        main->SetSkinPreviewCaptureService(engine::InterfaceRef<game::ISkinPreviewCaptureService>(capture));
     main_ = main;
     driver_.main = main;
     return true;
@@ -256,10 +332,19 @@ bool PlayRun::AfterFrame() {
         report_.Event("out_of_range", {{"problem", watch_.Problem()}});
         return false;
     }
+    if (options_.bot == "seek")
+        if (auto* views = root_ ? root_->GetComponentInChildren<game::ViewRoot>(true) : nullptr)
+            viewBot_.Frame(views->GetGameObject(), engine::Time::DeltaTime());
     game::Level* level = main->GetLevel();
     const double now = engine::Time::TimeSinceStart();
     if (level != level_.Get()) {
         if (level_.WasSet() && !levelEnded_) EndLevel(timeoutPending_ ? "timeout" : "moved");
+        if (!level_.WasSet()) {
+            // The record as start-up loaded it.
+            startSkins_ = static_cast<long>(main->UserData().UnlockedSkinIds().size());
+            startAvatars_ = static_cast<long>(main->UserData().UnlockedAvatarIds().size());
+            startAvatarPoints_ = AvatarPoints(main->UserData());
+        }
         level_ = level;
         levelEnded_ = false;
         timeoutPending_ = false;
@@ -314,6 +399,45 @@ void PlayRun::EndLevel(const char* outcome) {
                                 {"player_deaths", deaths}});
 }
 
+bool PlayRun::OpenView(const std::string& name) {
+    game::Main* main = main_.Get();
+    engine::GameObject* root = root_.Get();
+    auto* views = root ? root->GetComponentInChildren<game::ViewRoot>(true) : nullptr;
+    if (!main || !views) return false;
+    if (name == "SkinView") {
+        main->OpenSkinView();
+        return views->GetGameObject()->GetComponentInChildren<game::SkinView>() != nullptr;
+    }
+    if (name == "Ranking") {
+        auto* ranking = root->GetComponentInChildren<game::PseudoRankingService>(true);
+        if (!ranking || !ranking->Enabled()) return false;
+        const std::int32_t score = main->UserData().PseudoRankingScore();
+        const std::int32_t before = ranking->CalcPlayerRank(score);
+        const std::int32_t after = ranking->CalcWinnerScore(score);
+        ranking->ShowPseudoRanking(*main, after, ranking->CalcPlayerRank(after), before);
+        return ranking->ShowingRankingView();
+    }
+    if (name == "SkinGetChance") {
+        main->StartRoutine(views->CoSkinGetChance(*main));
+        return true;
+    }
+    if (name == "AvatarGauge") {
+        const game::AvatarTable* avatars = main->GetAvatarTable();
+        if (!avatars || avatars->Entries().empty()) return false;
+        // The first avatar that this point leaves locked, so that the offer shows; else the first.
+        std::int32_t id = avatars->Entries().front().Id();
+        for (const game::AvatarData& a : avatars->Entries())
+            if (!main->UserData().IsUnlockedAvatar(a.Id()) &&
+                main->UserData().GetAvatarUnlockPoint(a.Id()) + 1 < a.UnlockRequiredPoint()) {
+                id = a.Id();
+                break;
+            }
+        main->StartRoutine(views->CoAvatarUnlock(*main, id));
+        return true;
+    }
+    return false;
+}
+
 bool PlayRun::Ok() const {
     game::Main* main = main_.Get();
     return main && main->StopError().empty() && watch_.Problem().empty() && nanEvents_ == 0;
@@ -343,6 +467,41 @@ void PlayRun::Summary(int errors, int warnings) {
                         {"interstitials_shown", adNetwork_->ShownCount(AdFormat::Interstitial)},
                         {"rewarded_shown", adNetwork_->ShownCount(AdFormat::Rewarded)}};
         s["render_scale"] = std::round(service_->RenderPipeline().renderScale * 1000) / 1000;
+    }
+    if (main) {
+        // The meta game, read back from the saved record (the store's file, as the next start reads it).
+        game::UserData saved;
+        bool readBack = false;
+        engine::JsonText::Json prefs;
+        std::string text, error;
+        std::ifstream file(engine::DataFolder::Join("prefs.json"), std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (engine::JsonText::Parse(text, prefs, error) && prefs.is_object()) {
+            auto it = prefs.find("Quarn.Vimmo.SystemService.SaveData");
+            if (it != prefs.end() && it->is_string()) {
+                engine::JsonText::Json envelope;
+                if (engine::JsonText::Parse(it->get<std::string>(), envelope, error) && envelope.is_object() &&
+                    envelope.contains("userData") && !envelope["userData"].is_null()) {
+                    // The record is nested JSON text or an object, as the hub wrote it.
+                    engine::JsonText::Json record = envelope["userData"];
+                    if (record.is_object() ||
+                        (record.is_string() && engine::JsonText::Parse(record.get<std::string>(), record, error))) {
+                        try {
+                            saved = record.get<game::UserData>();
+                            readBack = true;
+                        } catch (const std::exception&) {
+                        }
+                    }
+                }
+            }
+        }
+        const game::UserData& data = readBack ? saved : main->UserData();
+        s["meta"] = {{"ranking_views_shown", viewBot_.RankingViewsShown()},
+                     {"ranking_score", data.PseudoRankingScore()},
+                     {"skins_won", static_cast<long>(data.UnlockedSkinIds().size()) - startSkins_},
+                     {"avatar_points_gained", AvatarPoints(data) - startAvatarPoints_},
+                     {"avatars_unlocked", static_cast<long>(data.UnlockedAvatarIds().size()) - startAvatars_},
+                     {"read_from_save", readBack}};
     }
     if (main && !main->StopError().empty()) s["error"] = main->StopError();
     if (!watch_.Problem().empty()) s["error"] = watch_.Problem();

@@ -88,6 +88,23 @@ private:
     float recoverLeft_ = 0;
 };
 
+/// Taps through the views that end a level (ranking, skin-get chance, skin-get, avatar gauge) as a
+/// player would, each a moment after it shows: the first candidate is taken, the ad is declined.
+class ViewBot {
+public:
+    /// Look at the open views and tap; counts the ranking views seen.
+    void Frame(engine::GameObject* viewRoot, float deltaTime);
+    /// Ranking views shown so far.
+    long RankingViewsShown() const { return rankingShown_; }
+
+private:
+    // The view being tapped through and how long it has shown.
+    engine::Ref<engine::Component> view_;
+    float shown_ = 0;
+    int taps_ = 0;
+    long rankingShown_ = 0;
+};
+
 /// One game run.
 class PlayRun {
 public:
@@ -118,6 +135,9 @@ public:
     Quarn::Vimmo::LocalAdNetwork* AdNetwork() const { return adNetwork_.get(); }
     /// The local review flow, or null before Setup.
     Quarn::Vimmo::LocalReviewFlow* ReviewFlow() const { return reviewFlow_.get(); }
+    /// Open a view through the game's own calls (pictures and checks of a view): "Ranking",
+    /// "SkinGetChance", "AvatarGauge" or "SkinView". False when it is unknown or cannot open.
+    bool OpenView(const std::string& name);
 
 private:
     class TimedDriver : public engine::FrameDriver {
@@ -144,6 +164,7 @@ private:
     engine::Ref<engine::GameObject> root_;  ///< the game's object tree, torn down before the hub it calls
     TimedDriver driver_;
     SeekBot bot_;
+    ViewBot viewBot_;
     BodyWatch watch_;
     // The level being watched.
     engine::Ref<game::Level> level_;
@@ -157,6 +178,8 @@ private:
     long ended_ = 0, cleared_ = 0, failed_ = 0, timeouts_ = 0;
     double secondsSum_ = 0;
     long nanEvents_ = 0;
+    // The progress at the start, for what the run added.
+    long startSkins_ = 0, startAvatars_ = 0, startAvatarPoints_ = 0;
 };
 
 }  // namespace app

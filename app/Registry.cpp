@@ -14,6 +14,7 @@
 #include "game/level/LevelTypes.h"
 #include "game/player/FullScreenInputHandler.h"
 #include "game/player/Player.h"
+#include "game/progression/ProgressionTypes.h"
 #include "game/ragdoll/RagdollTypes.h"
 #include "services/framework/SystemService.h"
 #include "services/sound/SoundTable.h"
@@ -38,6 +39,7 @@ void RegisterAllTypes() {
     game::RegisterLevelTypes();
     game::RegisterEnemyTypes();
     game::RegisterGimmickTypes();
+    game::RegisterProgressionTypes();
     RegisterSimContent();
 }
 

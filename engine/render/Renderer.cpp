@@ -326,6 +326,8 @@ struct Renderer::Impl {
     std::unordered_map<int, GpuMesh> meshes;
     TextureCache textures;
     long frame = 0;
+    // True while RenderScene runs: its gathered lists are current then.
+    bool inScene = false;
 
     // Gathered per frame, kept to avoid allocating.
     std::vector<MeshRenderer*> renderers;
@@ -798,8 +800,10 @@ void Renderer::RenderScene(Scene& scene, int screenW, int screenH) {
     if (!I.present.Ensure(screenW, screenH, 1, false) || !I.scene.Ensure(sw, sh, msaa, true)) return;
 
     // Cameras with their own target render off-screen first so the main image can show them.
+    I.inScene = true;
     for (Camera* cam : I.cameras)
         if (cam->TargetTexture() && cam->GetGameObject()->ActiveInHierarchy()) RenderCameraToTexture(scene, *cam);
+    I.inScene = false;
 
     glBindFramebuffer(GL_FRAMEBUFFER, I.scene.fbo);
     glViewport(0, 0, sw, sh);
@@ -829,7 +833,9 @@ void Renderer::RenderScene(Scene& scene, int screenW, int screenH) {
 
 void Renderer::RenderCameraToTexture(Scene& scene, Camera& camera) {
     Impl& I = *impl_;
-    if (I.cameras.empty() && I.renderers.empty()) I.Gather(scene);
+    // Called from game code between frames (a preview), the last frame's lists may hold objects
+    // made or destroyed since: gather anew.
+    if (!I.inScene) I.Gather(scene);
     RenderTexture* rt = camera.TargetTexture().get();
     if (!rt || !rt->EnsureCreated()) return;
     I.RenderCamera(camera, rt->Framebuffer(), rt->Width(), rt->Height(), false, stats_);

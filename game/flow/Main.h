@@ -168,6 +168,14 @@ public:
     const SoundTable* GetSoundTable() const { return soundTable.get(); }
     /// The loaded enemy table, or null.
     EnemyTable* GetEnemyTable() const { return enemyTable.get(); }
+    /// The loaded skin table, or null.
+    const SkinTable* GetSkinTable() const { return skinTable.get(); }
+    /// The loaded avatar table, or null.
+    const AvatarTable* GetAvatarTable() const { return avatarTable.get(); }
+    /// The services hub, or null before it is given.
+    Quarn::Vimmo::SystemService* GetSystemService() const { return systemService; }
+    /// Save the progress record (views that change it call this).
+    void SaveUserData() { Save(); }
     /// The template spawned as the player.
     const std::shared_ptr<engine::Template>& PlayerPrefab() const { return playerPrefab; }
     /// The pending relative level move, if any.

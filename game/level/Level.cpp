@@ -15,6 +15,13 @@
 #include "game/level/PhantomBlock.h"
 #include "game/level/PlayerSpawner.h"
 #include "game/player/Player.h"
+#include "game/progression/BattleTopView.h"
+#include "game/progression/SkinPreviewCaptureService.h"
+#include "game/progression/VersusDynamicView.h"
+#include "game/progression/VersusView.h"
+#include "game/progression/ViewRoot.h"
+#include "engine/render/RenderTexture.h"
+#include "game/ragdoll/Man.h"
 #include "game/ragdoll/Cutter.h"
 #include "game/ragdoll/Laser.h"
 
@@ -68,11 +75,11 @@ const CameraSettings& Level::GetCameraSettings() const {
 
 // --- Start ---------------------------------------------------------------------------------------
 
-void Level::ManualStart(Main& inMain, ViewRoot* /*viewRoot*/, engine::Camera* inMainCamera,
+void Level::ManualStart(Main& inMain, ViewRoot* viewRoot, engine::Camera* inMainCamera,
                         const engine::Template* playerPrefab, const std::vector<SkinData>& playerSkins,
                         EnemyTable* enemyTable, const SkinTable* skinTable, const ChallengerProfile* challengerProfile,
-                        SkinPreviewCaptureService* /*captureService*/, bool /*skipChallengerCutIn*/,
-                        bool /*enableSkinView*/, bool /*existsNewSkin*/) {
+                        SkinPreviewCaptureService* captureService, bool skipChallengerCutIn, bool enableSkinView,
+                        bool existsNewSkin) {
     main = &inMain;
     mainCamera = inMainCamera;
     const CameraSettings& cameraSettings = GetCameraSettings();
@@ -92,8 +99,40 @@ void Level::ManualStart(Main& inMain, ViewRoot* /*viewRoot*/, engine::Camera* in
         if (skyboxOverride) camera->skyMaterial = skyboxOverride;
     }
     playerPositionFilter = LowPassFilter3(cameraSettings.DenoiseFrames(), playerPosition);
-    // The top view, the challenger cut-in and the previews come with the view framework; until
-    // then the level shows none and play starts at once.
+    ShowStartViews(viewRoot, challengerProfile, captureService, skipChallengerCutIn, enableSkinView, existsNewSkin);
+}
+
+void Level::ShowStartViews(ViewRoot* viewRoot, const ChallengerProfile* challengerProfile,
+                           SkinPreviewCaptureService* captureService, bool skipChallengerCutIn, bool enableSkinView,
+                           bool existsNewSkin) {
+    if (!viewRoot) return;
+    Main* m = main.Get();
+    viewRoot->ClearAll();
+    if (enableSkinView && !disableSkinButton && m)
+        if (BattleTopView* top = viewRoot->Load<BattleTopView>()) {
+            top->ManualStart(*m, *this, existsNewSkin);
+            battleTopView = top;
+        }
+    if (!challengerInfo.enable || skipChallengerCutIn || !m) return;
+    if (challengerInfo.Thumbnail()) {
+        if (VersusView* v = viewRoot->Load<VersusView>()) {
+            v->ManualStart(*m, challengerInfo.Thumbnail(), challengerProfile);
+            versusView = v;
+        }
+        return;
+    }
+    VersusDynamicView* v = viewRoot->Load<VersusDynamicView>();
+    if (!v) return;
+    versusDynamicView = v;
+    // The opponent's body: the first enemy's ragdoll.
+    Man* body = nullptr;
+    enemies.ForEach([&](Enemy& e) {
+        if (!body) body = e.GetGameObject()->GetComponentInChildren<Man>();
+    });
+    if (!body || !captureService) return;  // the view stays unstarted
+    auto texture = std::make_shared<engine::RenderTexture>(512, 512, 24);
+    captureService->CaptureVersus(texture, *body->GetGameObject());
+    v->ManualStart(*m, texture, challengerProfile);
 }
 
 engine::GameObject* Level::SpawnField(bool& existCutObject) {
@@ -174,7 +213,13 @@ Player* Level::SpawnPlayer(const engine::Template* playerPrefab, bool enableCut,
     return p;
 }
 
-void Level::ManualOnDestroy() {}
+void Level::ManualOnDestroy() {
+    if (VersusDynamicView* v = versusDynamicView.Get()) {
+        v->ManualOnDestroy();
+        engine::Destroy(v->GetGameObject());
+    }
+    versusDynamicView.Reset();
+}
 
 // --- Per step and per frame ----------------------------------------------------------------------
 
@@ -197,7 +242,12 @@ void Level::ManualFixedUpdate(float deltaTime, bool pointerDown, const engine::V
     } else if (cs.Version() == 14) {
         UpdateCamera14(deltaTime, cs.PositionSmoothing(), cs.RotationSmoothing());
     }
-    // The enemy cursors and the top view come with their views.
+    // The first touch of play removes the top bar.
+    if (pointerDown)
+        if (BattleTopView* top = battleTopView.Get()) {
+            engine::Destroy(top->GetGameObject());
+            battleTopView.Reset();
+        }
 }
 
 void Level::ManualUpdate(float deltaTime, TargetCursor* targetCursor, EnemyCursorView* /*enemyCursorView*/) {
@@ -233,8 +283,27 @@ void Level::ManualUpdate(float deltaTime, TargetCursor* targetCursor, EnemyCurso
     if (Main* m = main.Get()) m->PlaySe(SE::LevelCleared);
 }
 
-void Level::UpdateViews(float /*deltaTime*/) {
-    // The versus cut-ins come with the view framework; without them nothing freezes play here.
+void Level::UpdateViews(float deltaTime) {
+    Main* m = main.Get();
+    if (VersusView* v = versusView.Get()) {
+        v->ManualUpdate(deltaTime);
+        if (v->IsPlaying()) {
+            if (m) m->SkipPhysicsSimulate();
+        } else {
+            engine::Destroy(v->GetGameObject());
+            versusView.Reset();
+        }
+    }
+    if (VersusDynamicView* v = versusDynamicView.Get()) {
+        v->ManualUpdate(deltaTime);
+        if (v->IsPlaying()) {
+            if (m) m->SkipPhysicsSimulate();
+        } else {
+            v->ManualOnDestroy();
+            engine::Destroy(v->GetGameObject());
+            versusDynamicView.Reset();
+        }
+    }
 }
 
 // --- Services ------------------------------------------------------------------------------------

@@ -41,6 +41,9 @@ class TargetCursor;
 class EnemyCursorView;
 class ChallengerProfile;
 class SkinPreviewCaptureService;
+class BattleTopView;
+class VersusView;
+class VersusDynamicView;
 
 /// The component on a level template's root.
 class Level final : public engine::Component, public IManPartPieceRegistry {
@@ -215,6 +218,13 @@ private:
     engine::Ref<Player> player;
     engine::Ref<Main> main;
     engine::Ref<engine::Camera> mainCamera;
+    // The start views: the top bar until the first touch, the cut-in while it plays.
+    engine::Ref<BattleTopView> battleTopView;
+    engine::Ref<VersusView> versusView;
+    engine::Ref<VersusDynamicView> versusDynamicView;
+    void ShowStartViews(ViewRoot* viewRoot, const ChallengerProfile* challengerProfile,
+                        SkinPreviewCaptureService* captureService, bool skipChallengerCutIn, bool enableSkinView,
+                        bool existsNewSkin);
     engine::Vec3 cameraOffset{0, 2, -3};
     engine::DrivenList<Enemy> enemies;
     engine::DrivenList<PhantomBlock> phantomBlocks;

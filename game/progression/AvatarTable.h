@@ -1,15 +1,22 @@
 #pragma once
 // The avatar catalogue: whole-body characters the player can wear instead of skins. AvatarData is
-// a small record and shares its owner's header. The lookups live with the progression code.
+// a small record and shares its owner's header.
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
 #include "engine/resources/Resource.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace engine {
+class Template;
+}
+
 namespace game {
+
+class UserData;
 
 /// One avatar of the catalogue.
 class AvatarData {
@@ -34,6 +41,11 @@ public:
         }
     };
 
+    AvatarData() = default;
+    /// An entry as the catalogue data would give it (tools and tests).
+    AvatarData(std::int32_t inId, std::string inPrefabName, std::int32_t inUnlockRequiredPoint)
+        : id(inId), prefabName(std::move(inPrefabName)), unlockRequiredPoint(inUnlockRequiredPoint) {}
+
     /// Unique avatar id; 0 is reserved for wearing no avatar.
     std::int32_t Id() const { return id; }
     /// Resource path of the avatar's player template.
@@ -42,6 +54,8 @@ public:
     std::int32_t UnlockRequiredPoint() const { return unlockRequiredPoint; }
     /// How its preview is framed.
     const CaptureSettings& PreviewCaptureSettings() const { return previewCaptureSettings; }
+    /// The player template at PrefabPath, or null (with the error "Avatar prefab not found: ").
+    std::shared_ptr<engine::Template> LoadPrefab() const;
 
     /// Authored fields.
     template <class F>
@@ -62,8 +76,19 @@ private:
 /// The avatar catalogue in display order.
 class AvatarTable : public engine::DataAsset {
 public:
+    AvatarTable() = default;
+    /// A catalogue of these entries (tools and tests).
+    explicit AvatarTable(std::vector<AvatarData> inEntries) : entries(std::move(inEntries)) {}
+
     /// The avatars in catalogue order.
     const std::vector<AvatarData>& Entries() const { return entries; }
+
+    /// The first entry with that id, or null.
+    const AvatarData* FindAvatarDataById(std::int32_t id) const;
+    /// The entries whose id is among ids, in catalogue order (each once).
+    std::vector<AvatarData> FindAllAvatarDataByIds(const std::vector<std::int32_t>& ids) const;
+    /// The entries the record does not own, in catalogue order.
+    std::vector<AvatarData> GetLockedAvatars(const UserData& userData) const;
 
     /// Authored fields, as the asset files name them.
     void Reflect(engine::FieldList& f) override { f("entries", entries); }

@@ -1,6 +1,6 @@
 #pragma once
-// Renaming table of views: which template to load for a view's class name. The lookup itself
-// lives with the view framework.
+// Renaming table of views: which template to load for a view's class name, so that one build can
+// swap a view for a differently authored template without code changes.
 #include "engine/core/Reflection.h"
 #include "engine/resources/Resource.h"
 
@@ -32,8 +32,14 @@ public:
         }
     };
 
+    ViewTable() = default;
+    /// A table of these rules (tools and tests).
+    explicit ViewTable(std::vector<Entry> inEntries) : entries(std::move(inEntries)) {}
+
     /// The rules in authored order.
     const std::vector<Entry>& Entries() const { return entries; }
+    /// The value of the first rule whose key equals viewName exactly; viewName itself without one.
+    std::string Replace(const std::string& viewName) const;
 
     /// Authored fields, as the asset files name them.
     void Reflect(engine::FieldList& f) override { f("entries", entries); }
