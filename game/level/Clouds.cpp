@@ -85,9 +85,11 @@ Vec3 Clouds::ReentryPosition(const Vec3& centre, float radius, const Vec3& posit
     const Vec3 across = d - glm::dot(d, u) * u;
     const float acrossLength = glm::length(across);
     const Vec3 n = acrossLength > kMinSpeed ? across / acrossLength : Vec3{0, 0, 0};
-    // A line that misses the area (b > radius, or a radius of 0) enters it at its nearest point.
-    const float along = std::sqrt(std::max(radius * radius - b * b, 0.0f));
-    return centre - b * n - along * u;
+    // A line that misses the area (b > radius, only for a cloud placed or turned by hand) comes
+    // back to the area's edge nearest to it; the square root stays real.
+    const float side = std::min(b, std::max(radius, 0.0f));
+    const float along = std::sqrt(std::max(radius * radius - side * side, 0.0f));
+    return centre - side * n - along * u;
 }
 
 }  // namespace game
