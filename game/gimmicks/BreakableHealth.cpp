@@ -59,6 +59,8 @@ void BreakableHealth::OnCollisionEnter(const engine::Collision& collision) {
 
 bool BreakableHealth::TakeDamage() {
     if (currentHealth < 1) {
+        // Found again here when it was added after this component.
+        if (!breakable) breakable.Reset(GetGameObject()->GetComponent<KrelbyBreakable>());
         KrelbyBreakable* b = breakable.Get();
         if (!b) {
             engine::Log::Warning("BreakableHealth on \"" + GetGameObject()->Name() + "\": no KrelbyBreakable to break");

@@ -40,7 +40,8 @@ void KrelbyBreakable::Awake() {
 void KrelbyBreakable::OnCollisionEnter(const engine::Collision& collision) {
     // With hit points the health component tests every touch; a test here too would break the
     // object on its first counted hit.
-    if (broken || GetGameObject()->GetComponent<BreakableHealth>()) return;
+    if (broken) return;
+    if (const auto* health = GetGameObject()->GetComponent<BreakableHealth>(); health && health->Enabled()) return;
     const float mass = collision.rigidbody ? collision.rigidbody->Mass() : (rb ? rb->Mass() : 0.0f);
     const float impact = glm::length(collision.relativeVelocity) * mass;
     if (!(minImpactForce <= impact)) return;
