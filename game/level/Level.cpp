@@ -229,7 +229,11 @@ void Level::ManualFixedUpdate(float deltaTime, bool pointerDown, const engine::V
     player->ManualFixedUpdate(deltaTime, pointerDown, pointer, pointerSensitivityX, enemies, mainCamera.Get());
     // Inhabitants may destroy the player; each later call asks the handle again.
     enemies.ForEach([&](Enemy& e) { e.ManualFixedUpdate(deltaTime, player.Get()); });
-    phantomBlocks.ForEach([&](PhantomBlock& b) { b.ManualFixedUpdate(deltaTime); });
+    phantomBlocks.ForEach([&](PhantomBlock& b) {
+        b.ManualFixedUpdate(deltaTime);
+        // A block that vanished leaves the list in the same step; its object goes at the frame's end.
+        if (b.IsVanished()) phantomBlocks.Remove(&b);
+    });
     manPartPieces.ForEach([&](ManPart& piece) { piece.ManualFixedUpdate(deltaTime); });
 
     const CameraSettings& cs = GetCameraSettings();
