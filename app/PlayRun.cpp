@@ -15,6 +15,7 @@
 #include "game/flow/LevelTable.h"
 #include "game/flow/Main.h"
 #include "game/level/Level.h"
+#include "game/player/EnemyCursorView.h"
 #include "game/player/Player.h"
 #include "game/ragdoll/Ground.h"
 #include "services/framework/SystemService.h"
@@ -209,6 +210,8 @@ bool PlayRun::Setup(engine::Scene& scene, engine::EventSystem& events) {
     service_->SetAbTestDrawSeed(options_.seed);
     if (auto* sound = root->GetComponentInChildren<Quarn::Vimmo::SoundManager>(true)) service_->SetSoundManager(sound);
     main->SetSystemService(service_.get());
+    if (auto* cursors = root->GetComponentInChildren<game::EnemyCursorView>(true))
+        main->SetEnemyCursorView(engine::InterfaceRef<game::IEnemyCursorView>(cursors));
     main_ = main;
     driver_.main = main;
     return true;

@@ -14,6 +14,7 @@
 #include "game/level/LevelTypes.h"
 #include "game/player/FullScreenInputHandler.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerTypes.h"
 #include "game/ragdoll/RagdollTypes.h"
 #include "services/sound/SoundTable.h"
 
@@ -30,6 +31,7 @@ void RegisterAllTypes() {
     game::RegisterRagdollTypes();
     engine::ComponentRegistry::Register<game::FullScreenInputHandler>();
     engine::ComponentRegistry::Register<game::Player>();
+    game::RegisterPlayerTypes();
     engine::ComponentRegistry::Register<game::Main>();
     engine::ComponentRegistry::Register<game::LevelComplete>();
     engine::ComponentRegistry::Register<game::LevelFailedBanner>();
