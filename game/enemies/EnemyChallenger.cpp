@@ -46,6 +46,8 @@ void EnemyChallenger::ManualUpdate(float deltaTime, engine::Camera* mainCamera) 
     if (!engine::math::IsFinite(at)) return;
     t->SetPosition(at);
     if (!mainCamera) return;
+    // A world-space canvas is drawn through its camera.
+    if (!c->worldCamera) c->worldCamera = mainCamera;
     const Vec3 look = at - mainCamera->GetTransform()->Position();
     // A camera inside the label has no line to face along: keep the last turn.
     if (glm::dot(look, look) > 1e-10f) t->SetRotation(engine::math::LookRotation(look, engine::math::Up));
