@@ -32,11 +32,14 @@ namespace math = engine::math;
 namespace {
 
 // The catalogue's draws for dressing challengers: one whole set (every entry sharing the material
-// name of a uniformly drawn entry), and one entry of a type. Both need a non-empty table.
+// name of a uniformly drawn entry; the table must not be empty), and one entry of a type.
 std::vector<SkinData> RandomSkinSet(const SkinTable& table) {
     const std::vector<SkinData>& all = table.Entries();
     std::vector<SkinData> set;
-    if (all.empty()) return set;
+    if (all.empty()) {
+        engine::Log::Error("Level: a random skin set was drawn from an empty skin table");
+        return set;
+    }
     const SkinData& picked = all[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(all.size())))];
     for (const SkinData& s : all)
         if (s.MaterialName() == picked.MaterialName()) set.push_back(s);
