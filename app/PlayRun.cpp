@@ -12,9 +12,12 @@
 #include "engine/resources/Template.h"
 #include "engine/ui/EventSystem.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyRandomWalk.h"
+#include "game/enemies/EnemyRunaway.h"
 #include "game/flow/LevelTable.h"
 #include "game/flow/Main.h"
 #include "game/level/Level.h"
+#include "game/player/EnemyCursorView.h"
 #include "game/player/Player.h"
 #include "game/progression/PseudoRankingService.h"
 #include "game/progression/SkinPreviewCaptureService.h"
@@ -54,6 +57,9 @@ constexpr float kEdgeSearch = 6.0f;    // metres around an enemy searched for it
 constexpr float kBehind = 2.5f;        // how far inside of an enemy the run lines up
 constexpr float kCloseRange = 5.0f;    // metres within which an enemy's charge may meet the run
 constexpr float kDegrees = 57.29578f;
+constexpr float kRunSpeed = 6.5f;       // m/s of the player's sprint, for leading a moving enemy
+constexpr float kMaxLead = 1.0f;        // seconds ahead at most that a chase aims
+constexpr float kWandererSpeed = 1.0f;  // m/s from which an enemy counts as on its way somewhere
 
 engine::Vec3 Flat(const engine::Vec3& v) { return {v.x, 0, v.z}; }
 float FlatLength(const engine::Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
@@ -125,7 +131,9 @@ void SeekBot::Decide(game::Level* level, float w, float h, float dt) {
         holdLeft_ = 2.0f + 4.0f * random_.Next01();
     }
     // After an edge, back to where the level started; else the line that throws the enemy out.
-    const engine::Vec3 aim = recoverLeft_ > 0 || !target ? home_ : Approach(at, target->Position());
+    engine::Vec3 chase = target ? ChaseWanderer(at, *target) : home_;
+    if (target && !GroundAt(chase)) chase = target->Position();
+    const engine::Vec3 aim = recoverLeft_ > 0 || !target ? home_ : Approach(at, chase);
     // Signed angle about up from the heading to the aim: positive turns right.
     const engine::Vec3 f = player->Forward();
     const engine::Vec3 d = aim - at;
@@ -182,6 +190,19 @@ engine::Vec3 SeekBot::Approach(const engine::Vec3& player, const engine::Vec3& e
     if (FlatLength(edge) == 0 || d < 0.1f || glm::dot(toEnemy / d, edge) > 0.6f) return enemy;
     const engine::Vec3 inside = enemy - edge * kBehind;
     return GroundAt(inside) ? inside : enemy;
+}
+
+// --- Chasing what moves on its own -----------------------------------------------------------
+
+engine::Vec3 ChaseWanderer(const engine::Vec3& player, const game::Enemy& enemy) {
+    const engine::Vec3 at = enemy.Position();
+    // A charge comes at the player by itself; only the kinds that move off on their own are led.
+    if (!dynamic_cast<const game::EnemyRandomWalk*>(&enemy) && !dynamic_cast<const game::EnemyRunaway*>(&enemy)) return at;
+    const engine::Vec3 v = Flat(enemy.Velocity());
+    // One standing (or swaying on the spot) is run at where it is.
+    if (!engine::math::IsFinite(v) || FlatLength(v) < kWandererSpeed) return at;
+    const float lead = std::min(FlatLength(at - player) / kRunSpeed, kMaxLead);
+    return at + v * lead;
 }
 
 // --- Driver timing ----------------------------------------------------------------------------
@@ -292,6 +313,8 @@ bool PlayRun::Setup(engine::Scene& scene, engine::EventSystem& events) {
         main->SetPseudoRankingService(engine::InterfaceRef<game::IPseudoRankingService>(ranking));
     if (auto* capture = root->GetComponentInChildren<game::SkinPreviewCaptureService>(true))
         main->SetSkinPreviewCaptureService(engine::InterfaceRef<game::ISkinPreviewCaptureService>(capture));
+    if (auto* cursors = root->GetComponentInChildren<game::EnemyCursorView>(true))
+        main->SetEnemyCursorView(engine::InterfaceRef<game::IEnemyCursorView>(cursors));
     main_ = main;
     driver_.main = main;
     return true;
@@ -379,8 +402,13 @@ void PlayRun::EndLevel(const char* outcome) {
     const double seconds = engine::Time::TimeSinceStart() - levelStart_;
     int killed = 0, alive = 0;
     engine::Json deaths = engine::Json::object();
+    // The kinds still standing at the end: which of them held the level up.
+    engine::Json aliveKinds = engine::Json::object();
     if (game::Level* level = level_.Get()) {
-        level->Enemies().ForEach([&](game::Enemy& e) { (e.IsDead() ? killed : alive)++; });
+        level->Enemies().ForEach([&](game::Enemy& e) {
+            (e.IsDead() ? killed : alive)++;
+            if (!e.IsDead()) aliveKinds[std::string(e.TypeName())] = aliveKinds.value(std::string(e.TypeName()), 0) + 1;
+        });
         if (game::Player* p = level->GetPlayer(); p && p->IsDead())
             deaths[p->GetDeathCause() == game::Player::DeathCause::Parts ? "parts" : "fall"] = 1;
     }
@@ -396,6 +424,7 @@ void PlayRun::EndLevel(const char* outcome) {
                                 {"seconds", std::round(seconds * 100) / 100},
                                 {"enemies", std::max(enemies_, killed + alive)},
                                 {"enemies_killed", killed},
+                                {"enemies_alive_by_kind", aliveKinds},
                                 {"player_deaths", deaths}});
 }
 

@@ -36,6 +36,10 @@ class Main;
 
 namespace app {
 
+/// Where the bot runs at an enemy: for a random walker or a runaway on its way somewhere, the
+/// point it will have reached when the run gets there (at most 1 s ahead); else where it stands.
+engine::Vec3 ChaseWanderer(const engine::Vec3& player, const game::Enemy& enemy);
+
 /// Options of a game run.
 struct PlayOptions {
     /// Level ends after which the run stops; 0 runs until stopped.

@@ -14,6 +14,7 @@
 #include "game/level/LevelTypes.h"
 #include "game/player/FullScreenInputHandler.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerTypes.h"
 #include "game/progression/ProgressionTypes.h"
 #include "game/ragdoll/RagdollTypes.h"
 #include "services/framework/SystemService.h"
@@ -33,6 +34,7 @@ void RegisterAllTypes() {
     game::RegisterRagdollTypes();
     engine::ComponentRegistry::Register<game::FullScreenInputHandler>();
     engine::ComponentRegistry::Register<game::Player>();
+    game::RegisterPlayerTypes();
     engine::ComponentRegistry::Register<game::Main>();
     engine::ComponentRegistry::Register<game::LevelComplete>();
     engine::ComponentRegistry::Register<game::LevelFailedBanner>();

@@ -181,9 +181,11 @@ protected:
     float fallDetectCount = 0;
     std::map<std::int32_t, CollisionEnemyInfo> collisionEnemyInfos;
 
+    /// A sound of this enemy's set at its position, through the level.
+    void PlaySound(SE se);
+
 private:
     void UpdateTrailsVisible(ManControl::Motion prevMotion, ManControl::Motion motion);
-    void PlaySound(SE se);
 };
 
 }  // namespace game

@@ -3,8 +3,8 @@
 
 namespace game {
 
-/// Register the game flow's data assets ("LevelTable") with the resource loader. Call once at
-/// start-up, before anything loads assets by "$type".
+/// Register the game flow's data assets ("LevelTable", "ChallengerProfileTable") with the
+/// resource loader. Call once at start-up, before anything loads assets by "$type".
 void RegisterFlowAssetTypes();
 
 }  // namespace game

@@ -423,8 +423,10 @@ void Main::LoadLevel() {
     if (!matchingPlayer && challengerProfileTable) {
         if (pseudoRankingService && pseudoRankingService->Enabled() && l->EnableChallenger())
             matchingPlayer = pseudoRankingService->Matching();
+        if (!matchingPlayer && pseudoRankingService) matchingPlayer = pseudoRankingService->RandomPlayer();
+        // Without the ranking the opponent is still drawn from the profile table.
         if (!matchingPlayer)
-            matchingPlayer = pseudoRankingService ? pseudoRankingService->RandomPlayer() : PseudoPlayer{};
+            matchingPlayer = PseudoPlayer{-1, 0, std::make_shared<ChallengerProfile>(challengerProfileTable->GetRandomProfile())};
     }
     // 8.
     std::vector<SkinData> skins;

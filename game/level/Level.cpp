@@ -8,12 +8,14 @@
 #include "engine/resources/AssetField.h"
 #include "engine/resources/Resources.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyChallenger.h"
 #include "game/enemies/EnemyTable.h"
 #include "game/flow/Main.h"
 #include "game/level/EnemySpawner.h"
 #include "game/level/Field.h"
 #include "game/level/PhantomBlock.h"
 #include "game/level/PlayerSpawner.h"
+#include "game/player/EnemyCursorView.h"
 #include "game/player/Player.h"
 #include "game/progression/BattleTopView.h"
 #include "game/progression/SkinPreviewCaptureService.h"
@@ -150,7 +152,35 @@ engine::GameObject* Level::SpawnField(bool& existCutObject) {
     return field;
 }
 
-void Level::SpawnEnemies(EnemyTable* enemyTable, bool enableCut, const SkinTable* /*skinTable*/,
+void Level::ApplyEnemySkins(EnemyChallenger& enemy, const SkinTable& skinTable, const std::vector<SkinData>& skinsOverride) {
+    if (!skinsOverride.empty()) {
+        enemy.ApplySkins(skinsOverride);
+        return;
+    }
+    // An empty catalogue has no set to draw from.
+    if (skinTable.Entries().empty()) return;
+    std::vector<SkinData> skins = skinTable.GetRandomSkinSet();
+    const int n = engine::Random::Range(0, 900);
+    if (n < 300) {
+        const bool isArms = engine::Random::Generator().Next01() < 0.5f;
+        OverrideRandomSkin(skins, isArms, skinTable);
+        if (n < 100) OverrideRandomSkin(skins, !isArms, skinTable);
+    }
+    if (!skins.empty()) enemy.ApplySkins(skins);
+}
+
+void Level::OverrideRandomSkin(std::vector<SkinData>& skins, bool isArms, const SkinTable& skinTable) {
+    const SkinData::Type type = isArms ? SkinData::Type::Arms : SkinData::Type::Legs;
+    const SkinData* other = skinTable.GetRandomSkinByType(type);
+    if (!other) return;
+    for (SkinData& s : skins)
+        if (s.SkinType() == type) {
+            s = *other;
+            return;
+        }
+}
+
+void Level::SpawnEnemies(EnemyTable* enemyTable, bool enableCut, const SkinTable* skinTable,
                          const ChallengerProfile* challengerProfile) {
     enemies.Clear();
     const game::GameSettings& settings = main ? main->GameSettings() : game::GameSettings{};
@@ -178,7 +208,8 @@ void Level::SpawnEnemies(EnemyTable* enemyTable, bool enableCut, const SkinTable
         }
         enemy->ManualStart(*this, id, settings.EnableFriendlyAttack(), settings.DisableFriendlyAttackMotionFactor(),
                            enableCut, settings.CameraSettings().Version(), challengerProfile);
-        // Challenger skins come with the challenger enemy kind and the skin catalogue's draws.
+        if (auto* challenger = dynamic_cast<EnemyChallenger*>(enemy); challenger && challenger->EnableSkin() && skinTable)
+            ApplyEnemySkins(*challenger, *skinTable, spawner->SkinsOverride());
         enemies.Add(enemy);
         ++id;
     }
@@ -224,7 +255,7 @@ void Level::ManualOnDestroy() {
 // --- Per step and per frame ----------------------------------------------------------------------
 
 void Level::ManualFixedUpdate(float deltaTime, bool pointerDown, const engine::Vec2& pointer,
-                              float pointerSensitivityX, EnemyCursorView* /*enemyCursorView*/) {
+                              float pointerSensitivityX, EnemyCursorView* enemyCursorView) {
     if (!player) return;
     player->ManualFixedUpdate(deltaTime, pointerDown, pointer, pointerSensitivityX, enemies, mainCamera.Get());
     // Inhabitants may destroy the player; each later call asks the handle again.
@@ -243,8 +274,10 @@ void Level::ManualFixedUpdate(float deltaTime, bool pointerDown, const engine::V
             UpdateCamera15(deltaTime, cs.QuickTurn().PositionSmoothing(), cs.QuickTurn().RotationSmoothing());
         else
             UpdateCamera15(deltaTime, cs.PositionSmoothing(), cs.RotationSmoothing());
+        if (enemyCursorView) enemyCursorView->UpdateCursors(player.Get(), enemies);
     } else if (cs.Version() == 14) {
         UpdateCamera14(deltaTime, cs.PositionSmoothing(), cs.RotationSmoothing());
+        if (enemyCursorView) enemyCursorView->UpdateCursors(player.Get(), enemies);
     }
     // The first touch of play removes the top bar.
     if (pointerDown)
@@ -254,7 +287,7 @@ void Level::ManualFixedUpdate(float deltaTime, bool pointerDown, const engine::V
         }
 }
 
-void Level::ManualUpdate(float deltaTime, TargetCursor* targetCursor, EnemyCursorView* /*enemyCursorView*/) {
+void Level::ManualUpdate(float deltaTime, TargetCursor* targetCursor, EnemyCursorView* enemyCursorView) {
     UpdateViews(deltaTime);
     bool allEnemiesDead = true;
     if (Player* p = player.Get()) {
@@ -264,7 +297,10 @@ void Level::ManualUpdate(float deltaTime, TargetCursor* targetCursor, EnemyCurso
             if (!e.IsDead()) allEnemiesDead = false;
         });
         manPartPieces.ForEach([&](ManPart& piece) { piece.ManualUpdate(deltaTime); });
-        if (GetCameraSettings().Version() <= 13) UpdateCamera(deltaTime);
+        if (GetCameraSettings().Version() <= 13) {
+            UpdateCamera(deltaTime);
+            if (enemyCursorView) enemyCursorView->UpdateCursors(player.Get(), enemies);
+        }
     }
     if (state != StateType::None) return;
 

@@ -30,6 +30,7 @@ namespace game {
 
 class CameraSettings;
 class Enemy;
+class EnemyChallenger;
 class EnemyTable;
 class Main;
 class PhantomBlock;
@@ -184,6 +185,13 @@ public:
     /// One enemy per spawner in hierarchy order, ids 1, 2, ... over those that spawned.
     void SpawnEnemies(EnemyTable* enemyTable, bool enableCut, const SkinTable* skinTable,
                       const ChallengerProfile* challengerProfile);
+    /// Dress a challenger: the spawner's skins when it has any, else a random set of the catalogue
+    /// with a third of the draws taking one limb pair (a ninth both) from other sets; nothing from
+    /// an empty catalogue.
+    void ApplyEnemySkins(EnemyChallenger& enemy, const SkinTable& skinTable, const std::vector<SkinData>& skinsOverride);
+    /// Replace the first entry of the arms (isArms) or legs type by a random one of the catalogue;
+    /// unchanged when the catalogue has none of that type.
+    static void OverrideRandomSkin(std::vector<SkinData>& skins, bool isArms, const SkinTable& skinTable);
     /// The player at the first player spawner (or the origin); null when it cannot be made.
     Player* SpawnPlayer(const engine::Template* playerPrefab, bool enableCut, const std::vector<SkinData>& skins);
 

@@ -44,6 +44,7 @@ void Player::Reflect(engine::FieldList& f) {
     f("soundName", soundName);
     f("damageMotionSettings", damageMotionSettings);
     f("trails", trails);
+    f("archerSettings", archerSettings);
 }
 
 Vec3 Player::Position() const { return control ? control->Position() : GetTransform()->Position(); }
@@ -115,6 +116,7 @@ void Player::ManualFixedUpdate(float deltaTime, bool pointerDown, const engine::
         damageMotionCountDown -= deltaTime;
     }
     if (isDead) motion = Motion::None;
+    UpdateIfArcher(deltaTime, enemies, denoisedBodyForward, motion);
     UpdateThrust(deltaTime, motion);
     UpdateTrailsVisible(c->PrevMotion(), motion);
     c->ManualFixedUpdate(deltaTime, motion, lookPoint, 1.0f);

@@ -2,12 +2,13 @@
 // The player's character. Once per physics step it turns the pointer into a heading (steering
 // with aim assistance and quick turns), tells its ragdoll controller the motion and where to
 // look, settles contacts with enemies into damage for both sides, pushes the running body with a
-// growing thrust and detects death. The bow attack is not part of it yet.
+// growing thrust and detects death. A template may give it a bow attack (PlayerArcher.cpp).
 #include "engine/core/DrivenList.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/resources/Material.h"
+#include "engine/resources/Template.h"
 #include "game/flow/AimAssistSettings.h"
 #include "game/flow/CameraSettings.h"
 #include "game/flow/CameraVibrationSettings.h"
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ namespace game {
 
 class Enemy;
 class Level;
+class PlayerArcherBullet;
 class TargetCursor;
 
 /// The component on the player character's root.
@@ -81,6 +84,65 @@ public:
         float PlayerMass = 0;
     };
 
+    /// The bow attack of a player template; without enable it is off.
+    class ArcherSettings {
+    public:
+        /// A bow attack is wanted and has a projectile.
+        bool Enable() const { return enable && bulletPrefab != nullptr; }
+        /// Both hands exist.
+        bool Valid() const { return leftHand.Get() && rightHand.Get(); }
+        /// The left hand.
+        engine::Transform* LeftHand() const { return leftHand.Get(); }
+        /// The right hand.
+        engine::Transform* RightHand() const { return rightHand.Get(); }
+        /// The projectile template.
+        const std::shared_ptr<engine::Template>& BulletPrefab() const { return bulletPrefab; }
+        /// Wait before drawing, seconds.
+        float FireWaitTime() const { return fireWaitTime; }
+        /// Drawing time, seconds.
+        float FireChargeTime() const { return fireChargeTime; }
+        /// Rest after a shot, seconds.
+        float FireIntervalTime() const { return fireIntervalTime; }
+        /// Launch speed tried first, m/s.
+        float FireVelocityMin() const { return fireVelocityMin; }
+
+        /// Authored fields.
+        template <class F>
+        void Reflect(F& f) {
+            f("enable", enable);
+            f("leftHand", leftHand);
+            f("rightHand", rightHand);
+            f("bulletPrefab", bulletPrefab);
+            f("fireWaitTime", fireWaitTime);
+            f("fireChargeTime", fireChargeTime);
+            f("fireIntervalTime", fireIntervalTime);
+            f("fireVelocityMin", fireVelocityMin);
+        }
+
+        bool enable = false;
+        engine::Ref<engine::Transform> leftHand, rightHand;
+        std::shared_ptr<engine::Template> bulletPrefab;
+        float fireWaitTime = 0;
+        float fireChargeTime = 0;
+        float fireIntervalTime = 0;
+        float fireVelocityMin = 0;
+    };
+
+    /// The bow attack in progress; exists only while the attack is active.
+    struct ArcherMoveState {
+        /// Seconds waited.
+        float WaitTime = 0;
+        /// Seconds drawn.
+        float ChargeTime = 0;
+        /// Rest left, seconds.
+        float IntervalCountdown = 0;
+        /// The projectile being drawn, or none.
+        engine::Ref<PlayerArcherBullet> ChargingBullet;
+    };
+
+    /// Fired projectiles kept in the level; the oldest beyond this many is destroyed.
+    static constexpr int MaxArcherBullets = 5;
+
     // --- Authored ----------------------------------------------------------------------------
 
     /// The ragdoll controller of this character.
@@ -102,6 +164,8 @@ public:
     DamageMotionSettings damageMotionSettings;
     /// Shown while running.
     std::vector<engine::Ref<engine::TrailRenderer>> trails;
+    /// The bow attack.
+    ArcherSettings archerSettings;
 
     void Reflect(engine::FieldList& f) override;
 
@@ -184,6 +248,20 @@ public:
     void OnTriggerExitPart(ManPart& part, engine::Collider& collider) override;
     void OnHitGround(ManPart& part, const engine::Collision& collision) override;
 
+    // --- Bow attack (PlayerArcher.cpp) -------------------------------------------------------
+
+    /// One physics step of the bow attack after the motion is chosen; forward is the filtered
+    /// body forward. Turns to the enemy most in front, waits, draws and fires; motion becomes
+    /// ArcherFire while drawing.
+    void UpdateIfArcher(float deltaTime, Enemies& enemies, const engine::Vec3& forward, ManControl::Motion& motion);
+    /// The launch velocity from bulletPos that reaches targetPos (the enemy archer's arc).
+    static engine::Vec3 CalcFireVelocity(const engine::Vec3& bulletPos, const engine::Vec3& targetPos,
+                                         float defaultVelocity);
+    /// The bow attack in progress, if any.
+    const std::optional<ArcherMoveState>& GetArcherMoveState() const { return archerMoveState; }
+    /// Fired projectiles, oldest first.
+    const std::vector<engine::Ref<PlayerArcherBullet>>& ArcherBullets() const { return archerBullets; }
+
     // --- Steering ----------------------------------------------------------------------------
 
     /// The step's pointer movement (per step, or since the last frame from generation 16 on).
@@ -257,6 +335,9 @@ private:
     engine::Ref<Enemy> quickTurnTarget;
     LowPassFilter3 bodyForwardFilter;
     engine::Vec3 denoisedBodyForward{0, 0, 1};
+    // Bow attack.
+    std::optional<ArcherMoveState> archerMoveState;
+    std::vector<engine::Ref<PlayerArcherBullet>> archerBullets;
 };
 
 }  // namespace game

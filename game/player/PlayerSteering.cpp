@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "game/enemies/Enemy.h"
 #include "game/player/Player.h"
+#include "game/player/TargetCursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,7 +238,8 @@ void Player::CheckQuickTurnTarget(std::int32_t /*cameraVersion*/, float maxAngle
         quickTurnTarget.Reset();
         return;
     }
-    // The bow attack would hold the turn here; it is not part of the player yet.
+    // A drawing bow keeps the body on its target.
+    if (archerSettings.Enable() && archerSettings.Valid() && archerMoveState) return;
     const float completion = maxAngle > 0 ? 0.5f * maxAngle : cameraSettings.QuickTurn().CompletionAngle();
     if (std::fabs(math::SignedAngleUp(currentForward, DirectionTo(target->Position()))) > completion) return;
     if (pointerDown) lastAimAssistTarget = target;
@@ -258,13 +260,13 @@ Enemy* Player::FindNearestTarget(Enemies& enemies, const Vec3& currentForward) {
     return choice;
 }
 
-void Player::UpdateTarget(float deltaTime, Enemies& enemies, TargetCursor* /*targetCursor*/) {
-    // The target cursor is a later addition: until it exists there is nothing to show or hide.
+void Player::UpdateTarget(float deltaTime, Enemies& enemies, TargetCursor* targetCursor) {
     if (Enemy* t = targetEnemy.Get(); t && t->IsDead()) {
         retargetingIntervalCount += deltaTime;
         if (retargetingIntervalCount > 0.5f) {
             targetEnemy.Reset();
             retargetingIntervalCount = 0;
+            if (targetCursor) targetCursor->Hide();
         }
     }
     if (targetEnemy.Get()) return;
@@ -280,6 +282,7 @@ void Player::UpdateTarget(float deltaTime, Enemies& enemies, TargetCursor* /*tar
         }
     });
     targetEnemy = choice;
+    if (targetCursor) targetCursor->Show(choice);
 }
 
 Vec3 Player::CalcLookPoint13(float pointerSensitivityX) {

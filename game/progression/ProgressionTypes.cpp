@@ -5,7 +5,6 @@
 #include "game/progression/AvatarGaugeView.h"
 #include "game/progression/AvatarTable.h"
 #include "game/progression/BattleTopView.h"
-#include "game/progression/ChallengerProfileTable.h"
 #include "game/progression/PseudoRankingService.h"
 #include "game/progression/PseudoRankingTableElement.h"
 #include "game/progression/PseudoRankingView.h"
@@ -27,7 +26,6 @@ void RegisterProgressionTypes() {
     engine::Resources::RegisterAssetType<SkinTable>("SkinTable");
     engine::Resources::RegisterAssetType<AvatarTable>("AvatarTable");
     engine::Resources::RegisterAssetType<ViewTable>("ViewTable");
-    engine::Resources::RegisterAssetType<ChallengerProfileTable>("ChallengerProfileTable");
     ComponentRegistry::Register<ViewRoot>();
     ComponentRegistry::Register<Window>();
     ComponentRegistry::Register<SkinPreviewCaptureService>();

@@ -14,25 +14,7 @@
 namespace game {
 
 ChallengerProfile PseudoRankingService::GetRandomProfile(const ChallengerProfileTable& table, bool& warnedNumberRange) {
-    ChallengerProfile profile;
-    if (!table.countryFlags.empty())
-        profile.CountryFlag = table.countryFlags[engine::Random::Range(0, static_cast<int>(table.countryFlags.size()))];
-    if (table.names.empty()) return profile;
-    profile.Name = table.names[engine::Random::Range(0, static_cast<int>(table.names.size()))];
-    if (!table.namesAdditional.empty())
-        profile.Name += table.namesAdditional[engine::Random::Range(0, static_cast<int>(table.namesAdditional.size()))];
-    // [0, 1): Random::Value is closed at 1, the generator's own draw is not.
-    if (engine::Random::Generator().Next01() < table.nameNumberProbability) {
-        if (table.nameNumberMin < table.nameNumberMax) {
-            profile.Name += std::to_string(engine::Random::Range(table.nameNumberMin, table.nameNumberMax));
-        } else if (!warnedNumberRange) {
-            // An empty range has no number to draw: the name goes without one.
-            warnedNumberRange = true;
-            engine::Log::WarningF("ChallengerProfileTable: nameNumberMin {} is not below nameNumberMax {}; names get no number",
-                                  table.nameNumberMin, table.nameNumberMax);
-        }
-    }
-    return profile;
+    return table.GetRandomProfile(warnedNumberRange);
 }
 
 void PseudoRankingService::ManualStart(ViewRoot* inViewRoot, const ChallengerProfileTable& profiles,

@@ -63,7 +63,7 @@ protected:
         engine::Resources::SetRoots({engine::Resources::DefaultRoot()});
     }
 
-    /// Every level name of every table, listed order and loop list, each once.
+    /// Every level name of every table, listed order, loop list and challenger levels, each once.
     std::vector<std::string> AllLevelNames() {
         std::vector<std::string> names;
         std::set<std::string> seen;
@@ -73,7 +73,8 @@ protected:
             if (!table) continue;
             EXPECT_FALSE(table->LevelNames().empty()) << t;
             EXPECT_FALSE(table->ExcludedLevelNames().empty()) << t << ": the list would not loop";
-            for (const auto* list : {&table->LevelNames(), &table->ExcludedLevelNames()})
+            for (const auto* list : {&table->LevelNames(), &table->ExcludedLevelNames(),
+                                     &table->Settings().ChallengerSettings().LevelNames()})
                 for (const std::string& n : *list)
                     if (seen.insert(n).second) names.push_back(n);
         }

@@ -15,6 +15,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
+#include "engine/ui/UiLayout.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/LevelTable.h"
@@ -25,6 +26,7 @@
 #include "game/level/LevelTypes.h"
 #include "game/level/PlayerSpawner.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerTypes.h"
 #include "game/ragdoll/ManControl.h"
 #include "game/ragdoll/RagdollTypes.h"
 
@@ -67,6 +69,9 @@ protected:
         game::RegisterEnemyTypes();
         game::RegisterGimmickTypes();
         engine::ComponentRegistry::Register<game::Player>();
+        // The archer player's projectile and the challenger's label.
+        game::RegisterPlayerTypes();
+        engine::RegisterUiTypes();
         engine::ComponentRegistry::Register<game::Main>();
         engine::ComponentRegistry::Register<StubEnemy>();
         engine::ComponentRegistry::Register<StubControl>();
