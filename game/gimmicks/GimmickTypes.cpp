@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/gimmicks/Gimmick.h"
+#include "game/gimmicks/LevelObjectTypes.h"
 #include "game/gimmicks/ObjectMover.h"
 #include "game/gimmicks/SoundPlayer.h"
 
@@ -11,6 +12,7 @@ void RegisterGimmickTypes() {
     engine::ComponentRegistry::Register<Gimmick>();
     engine::ComponentRegistry::Register<SoundPlayer>();
     engine::ComponentRegistry::Register<ObjectMover>();
+    RegisterLevelObjectTypes();
 }
 
 }  // namespace game
