@@ -66,7 +66,7 @@ bool Portal::Send(engine::Rigidbody& body) {
 
     engine::Vec3 offset = root->Position() - from->Position();
     offset -= from->Forward() * glm::dot(offset, from->Forward());  // across the face only
-    const engine::Vec3 position = out->Position() + turn * offset + outForward * exitOffset;
+    const engine::Vec3 position = out->Position() + turn * offset + outForward * to->exitOffset;
     if (!engine::math::IsFinite(position) || !engine::math::IsFinite(turn)) return false;
 
     bodies.clear();
@@ -74,7 +74,7 @@ bool Portal::Send(engine::Rigidbody& body) {
     // The tree's speed along the exit's face, raised to minExitSpeed.
     const engine::Vec3 lead = turn * body.Velocity();
     const float along = glm::dot(lead, outForward);
-    const engine::Vec3 boost = along < minExitSpeed ? outForward * (minExitSpeed - along) : engine::math::Zero;
+    const engine::Vec3 boost = along < to->minExitSpeed ? outForward * (to->minExitSpeed - along) : engine::math::Zero;
 
     root->SetPositionAndRotation(position, turn * root->Rotation());
     for (engine::Rigidbody* b : bodies) {

@@ -23,9 +23,9 @@ class Portal final : public engine::Component, public engine::ICollisionReceiver
 public:
     /// The portal this one leads to (absent: this one only receives).
     engine::Ref<Portal> exit;
-    /// Distance in front of the exit's face where bodies come out, metres.
+    /// Distance in front of this portal's face where bodies sent to it come out, metres.
     float exitOffset = 1.2f;
-    /// Bodies come out at least this fast along the exit's face, m/s, so they clear it.
+    /// Bodies sent to this portal come out at least this fast along its face, m/s, so they clear it.
     float minExitSpeed = 2.0f;
     /// Seconds for which a body that came through is not sent again by either portal.
     float cooldownSeconds = 0.6f;
