@@ -21,25 +21,25 @@ void Buoyancy::Reflect(engine::FieldList& f) {
     f("onSplash", onSplash);
 }
 
-namespace {
-
-const engine::Collider* TriggerOf(const engine::GameObject& g) {
+const engine::Collider* Buoyancy::Trigger() const {
+    if (const engine::Collider* c = trigger.Get(); c && c->IsTrigger() && c->IsInWorld()) return c;
     std::vector<engine::Collider*> colliders;
-    g.GetComponents(colliders);
-    for (const engine::Collider* c : colliders)
-        if (c->IsTrigger() && c->IsInWorld()) return c;
+    GetGameObject()->GetComponents(colliders);
+    for (engine::Collider* c : colliders)
+        if (c->IsTrigger() && c->IsInWorld()) {
+            trigger = c;
+            return c;
+        }
     return nullptr;
 }
 
-}  // namespace
-
 float Buoyancy::SurfaceHeight() const {
-    const engine::Collider* c = TriggerOf(*GetGameObject());
+    const engine::Collider* c = Trigger();
     return c ? c->Bounds().Max().y : GetTransform()->Position().y;
 }
 
 bool Buoyancy::Contains(const engine::Vec3& p) const {
-    const engine::Collider* c = TriggerOf(*GetGameObject());
+    const engine::Collider* c = Trigger();
     if (!c) return false;
     const engine::Bounds b = c->Bounds();
     const engine::Vec3 lo = b.Min(), hi = b.Max();

@@ -51,6 +51,8 @@ public:
     BodiesInVolume& Inside() { return inside; }
 
 private:
+    const engine::Collider* Trigger() const;
+    mutable engine::Ref<engine::Collider> trigger;  // found once, so the step allocates nothing
     BodiesInVolume inside;
     PhysicsStepGate gate;
 };
