@@ -49,6 +49,7 @@ uniform mat4 uModel;
 uniform mat4 uView;
 uniform mat4 uProj;
 uniform mat3 uNormalMat;
+uniform vec4 uTexST;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -58,7 +59,7 @@ void main() {
     vec4 v = uView * w;
     vWorld = w.xyz;
     vNormal = normalize(uNormalMat * aNormal);
-    vUv = aUv;
+    vUv = aUv * uTexST.xy + uTexST.zw;
     vViewDist = -v.z;
     gl_Position = uProj * v;
 }
@@ -72,6 +73,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in float vViewDist;
 uniform vec4 uColor;
+uniform vec3 uEmission;
 uniform sampler2D uTex;
 uniform int uHasTex;
 uniform vec3 uLightDir;
@@ -124,7 +126,7 @@ void main() {
     lit = mix(1.0 - uShadowStrength, 1.0, lit);
     vec3 viewDir = normalize(uCamPos - vWorld);
     float rim = pow(1.0 - clamp(dot(n, viewDir), 0.0, 1.0), 3.0) * 0.18;
-    vec3 color = base.rgb * (uAmbient + uLightColor * lit * 0.6) + rim;
+    vec3 color = base.rgb * (uAmbient + uLightColor * lit * 0.6) + rim + uEmission;
     if (uUseOpaque != 0) {
         vec2 uv = gl_FragCoord.xy / uTargetSize + n.xy * 0.02;
         color = mix(texture(uOpaqueTex, uv).rgb, color, base.a);
@@ -578,6 +580,12 @@ struct Renderer::Impl {
             Material* m = it.material;
             Vec4 c = m ? m->GetColor() : Vec4(1, 0, 1, 1);
             glUniform4fv(toon.U("uColor"), 1, &c.x);
+            const Vec4 e = m && m->HasProperty(Material::EmissionColorProperty)
+                               ? m->GetColor(Material::EmissionColorProperty) : Vec4(0, 0, 0, 0);
+            glUniform3f(toon.U("uEmission"), e.x, e.y, e.z);
+            const Vec4 st = m && m->HasProperty(Material::TextureTransformProperty)
+                                ? m->GetColor(Material::TextureTransformProperty) : Vec4(1, 1, 0, 0);
+            glUniform4fv(toon.U("uTexST"), 1, &st.x);
             GLuint tex = 0;
             if (m)
                 if (Texture2D* t = textures.Resolve(*m)) tex = t->Handle();

@@ -14,6 +14,10 @@ class Material : public DataAsset {
 public:
     /// The colour property that shaders tint with.
     static constexpr const char* ColorProperty = "_Color";
+    /// Colour property added to the lit colour (a glow); black when absent.
+    static constexpr const char* EmissionColorProperty = "_EmissionColor";
+    /// Colour property read as the texture's tiling (x, y) and offset (z, w); (1, 1, 0, 0) when absent.
+    static constexpr const char* TextureTransformProperty = "_MainTex_ST";
 
     std::string shader = "Toon";
     Vec4 color{1, 1, 1, 1};

@@ -11,6 +11,7 @@
 #include "game/gimmicks/Gimmick.h"
 #include "game/gimmicks/KnockbackForce.h"
 #include "game/gimmicks/KrelbyBreakable.h"
+#include "game/gimmicks/LevelObjectTypes.h"
 #include "game/gimmicks/ObjectMover.h"
 #include "game/gimmicks/SoundPlayer.h"
 #include "game/gimmicks/TriggerBombExplosion.h"
@@ -31,6 +32,7 @@ void RegisterGimmickTypes() {
     engine::ComponentRegistry::Register<BreakableHealth>();
     engine::ComponentRegistry::Register<BreakOnHeight>();
     engine::ComponentRegistry::Register<BreakableHangFromCeiling>();
+    RegisterLevelObjectTypes();
 }
 
 }  // namespace game
