@@ -6,6 +6,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/DebugShape.h"
+#include "engine/physics/JointSolver.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -164,7 +165,7 @@ struct WorldImpl {
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<JointSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;  // a DynamicsWorld (PhysicsWorld.cpp)
     std::unique_ptr<btOverlapFilterCallback> filter;
 
