@@ -6,6 +6,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/DebugShape.h"
+#include "engine/physics/JointConstraint.h"
 #include "engine/physics/JointSolver.h"
 
 #include <btBulletCollisionCommon.h>
@@ -128,7 +129,8 @@ struct JointRec {
     int seq = 0;
     BodyRec* own = nullptr;
     BodyRec* connected = nullptr;
-    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    std::unique_ptr<JointConstraint> constraint;
+    JointWarmCache warm;
     bool dirty = true;
 };
 
@@ -180,6 +182,8 @@ struct WorldImpl {
     // the many Syncs of queries and accessors between steps cost nothing.
     bool syncNeeded = true;
     long steps = 0;
+    // Length of the running step, for the joints' choice of limit rows.
+    btScalar stepDt = 0;
 
     std::vector<PairState> pairs;      // touching pairs, sorted by key
     std::vector<PairState> newPairs;   // scratch
