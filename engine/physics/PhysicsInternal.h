@@ -6,6 +6,8 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/DebugShape.h"
+#include "engine/physics/JointConstraint.h"
+#include "engine/physics/JointSolver.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -127,7 +129,8 @@ struct JointRec {
     int seq = 0;
     BodyRec* own = nullptr;
     BodyRec* connected = nullptr;
-    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    std::unique_ptr<JointConstraint> constraint;
+    JointWarmCache warm;
     bool dirty = true;
 };
 
@@ -164,7 +167,7 @@ struct WorldImpl {
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<JointSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;  // a DynamicsWorld (PhysicsWorld.cpp)
     std::unique_ptr<btOverlapFilterCallback> filter;
 
@@ -179,6 +182,8 @@ struct WorldImpl {
     // the many Syncs of queries and accessors between steps cost nothing.
     bool syncNeeded = true;
     long steps = 0;
+    // Length of the running step, for the joints' choice of limit rows.
+    btScalar stepDt = 0;
 
     std::vector<PairState> pairs;      // touching pairs, sorted by key
     std::vector<PairState> newPairs;   // scratch

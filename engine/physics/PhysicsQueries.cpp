@@ -146,6 +146,101 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+// When a point moving from p along unit v enters the box of half extents h (in the box's frame):
+// the distance along v and the axis of the face it comes in through; false when it misses.
+bool EntersBox(const btVector3& p, const btVector3& v, const btVector3& h, btScalar& enter, int& axis) {
+    btScalar leave = BT_LARGE_FLOAT;
+    enter = -BT_LARGE_FLOAT;
+    axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(v[i]) < btScalar(1e-12)) {
+            if (p[i] < -h[i] || p[i] > h[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-h[i] - p[i]) / v[i], t1 = (h[i] - p[i]) / v[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) enter = t0, axis = i;
+        leave = std::min(leave, t1);
+    }
+    return axis >= 0 && enter <= leave && leave >= 0;
+}
+
+// Where a sphere of radius r moving from p along unit v (in a box's frame) first touches the box of
+// half extents h within length, when that is on the flat part of a face: its centre then enters
+// the box grown by r there. Bullet's box is its core (h less the margin) rounded by the margin, so
+// its faces are flat only over the core. Writes the fraction of length, the normal and the point
+// on the box (box frame). Returns false with decided true when the path clearly misses (by more
+// than Bullet's cast could see as a touch), and with decided false when the first touch may be on
+// a rounded edge or corner, from a start inside the grown box, or grazing: Bullet's cast decides.
+bool SphereHitsBoxFace(const btVector3& p, const btVector3& v, btScalar r, const btVector3& h, btScalar margin,
+                       btScalar length, btScalar& fraction, btVector3& normal, btVector3& point, bool& decided) {
+    constexpr btScalar kGraze = btScalar(0.01);
+    btScalar enter;
+    int axis;
+    const btVector3 grown(r, r, r);
+    if (!EntersBox(p, v, h + grown + btVector3(kGraze, kGraze, kGraze), enter, axis) || enter > length + kGraze)
+        return !(decided = true);
+    decided = false;
+    if (!EntersBox(p, v, h + grown, enter, axis) || enter < 0 || enter > length) return false;
+    const btVector3 c = p + v * enter;
+    for (int j = 0; j < 3; ++j)
+        if (j != axis && std::fabs(c[j]) > h[j] - margin) return false;
+    decided = true;
+    normal.setZero();
+    normal[axis] = v[axis] < 0 ? btScalar(1) : btScalar(-1);
+    point = c - normal * r;
+    fraction = enter / length;
+    return true;
+}
+
+// Bullet's sweep of a sphere through the broadphase, with a box met on a face worked out exactly
+// instead of by Bullet's iterative convex cast (about 12k instructions a box: a character's ground
+// cast meets its ground every step). Everything else goes to Bullet's per-object query.
+struct SphereSweep final : btBroadphaseRayCallback {
+    const btCollisionWorld* world;
+    const btSphereShape* sphere;
+    btTransform from, to;
+    btScalar length;
+    btCollisionWorld::ConvexResultCallback* result;
+
+    SphereSweep(const btCollisionWorld& w, const btSphereShape& s, const btVector3& a, const btVector3& dir,
+                btScalar len, btCollisionWorld::ConvexResultCallback& cb)
+        : world(&w), sphere(&s), from(btQuaternion::getIdentity(), a), to(btQuaternion::getIdentity(), a + dir * len),
+          length(len), result(&cb) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = len;
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result->m_closestHitFraction == btScalar(0)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result->needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const btTransform& t = o->getWorldTransform();
+            const auto* box = static_cast<const btBoxShape*>(shape);
+            const btVector3 h = box->getHalfExtentsWithMargin();
+            const btVector3 p = t.invXform(from.getOrigin());
+            const btVector3 v = t.getBasis().transpose() * (to.getOrigin() - from.getOrigin()) / length;
+            btScalar fraction;
+            btVector3 normal, point;
+            bool decided;
+            if (SphereHitsBoxFace(p, v, sphere->getRadius(), h, box->getMargin(), length, fraction, normal, point, decided)) {
+                if (fraction < result->m_closestHitFraction) {
+                    btCollisionWorld::LocalConvexResult hit(o, nullptr, t.getBasis() * normal, t * point, fraction);
+                    result->addSingleResult(hit, true);
+                }
+                return true;
+            }
+            if (decided) return true;
+        }
+        btCollisionWorld::objectQuerySingle(sphere, from, to, o, shape, o->getWorldTransform(), *result, 0);
+        return true;
+    }
+};
+
 struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
     QuerySpec q;
     const btCollisionObject* self;
@@ -311,8 +406,10 @@ int PhysicsWorld::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec
     cb.length = length;
     cb.hits = &w.hitScratch;
     cb.started = &w.overlapScratch;
-    btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + dir * length);
-    w.world->convexSweepTest(&sphere, a, b, cb, 0);
+    SphereSweep sweep(*w.world, sphere, from, dir, length, cb);
+    btVector3 mn, mx;
+    sphere.getAabb(btTransform::getIdentity(), mn, mx);
+    w.broadphase->rayTest(from, from + dir * length, sweep, mn, mx);
     int n = 0;
     SortAndCopy(w.hitScratch, results, n);
     return n;

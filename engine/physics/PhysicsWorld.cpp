@@ -166,7 +166,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), impl_(std::make_uniqu
     w.config = std::make_unique<btDefaultCollisionConfiguration>();
     w.dispatcher = std::make_unique<btCollisionDispatcher>(w.config.get());
     w.broadphase = std::make_unique<btDbvtBroadphase>();
-    w.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    w.solver = std::make_unique<JointSolver>();
     w.world = std::make_unique<DynamicsWorld>(w, w.dispatcher.get(), w.broadphase.get(), w.solver.get(), w.config.get());
     w.filter = std::make_unique<OverlapFilter>(w);
     w.world->getPairCache()->setOverlapFilterCallback(w.filter.get());
@@ -576,7 +576,12 @@ void ApplySleep(BodyRec* b) {
     }
 }
 
-constexpr int kJointSolverIterations = 30;
+constexpr int kJointSolverIterations = 10;
+// Added to a limit's speed of approach when choosing whether its row goes to the solver (rad/s):
+// the step's other rows can speed a limb up by this much. With 5 the gait changed (limits that
+// were left out would have acted); 50 keeps every row that acts in the ragdoll runs and still
+// leaves out most.
+constexpr btScalar kLimitSpeedMargin = 50;
 
 bool NearIdentity(const btTransform& t) {
     constexpr btScalar eps = btScalar(1e-6);
@@ -717,8 +722,8 @@ void RebuildJoint(WorldImpl& w, JointRec* j) {
     btTransform connFrame = JointFrame(connPos, connRot);
     btTransform inA = conn ? conn->comLocal.inverse() * connFrame : connFrame;
     btRigidBody& a = conn ? *conn->body : btTypedConstraint::getFixedBody();
-    j->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(a, *own->body, inA, inB, RO_XZY);
-    btGeneric6DofSpring2Constraint* c = j->constraint.get();
+    j->constraint = std::make_unique<JointConstraint>(a, *own->body, inA, inB, &w.stepDt, kLimitSpeedMargin);
+    JointConstraint* c = j->constraint.get();
     c->setLinearLowerLimit(btVector3(0, 0, 0));
     c->setLinearUpperLimit(btVector3(0, 0, 0));
     auto rad = [](float deg) { return btScalar(deg * math::Deg2Rad); };
@@ -739,10 +744,17 @@ void RebuildJoint(WorldImpl& w, JointRec* j) {
     c->setBounce(5, std::clamp(cj.swing2Limit.bounciness, 0.0f, 1.0f));
     for (int i = 0; i < 3; ++i) c->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, i);  // joints hold together tightly
     // Limits must hold against drives that push a light limb into them every step (a knee driven
-    // straight and past): with the world's 10 iterations a chain of bodies 2 to 20 times heavier
-    // than each other does not converge and the limit gives way by 5 to 10 degrees. Joints get
-    // more iterations of their own; contacts keep the world's.
+    // straight and past) through a chain of bodies 2 to 20 times heavier than each other: the
+    // solver warm-starts the rows that hold the joint together and solves each chain from its
+    // root outwards (JointSolver), which holds the knee within 2 degrees at the world's 10.
     c->setOverrideNumSolverIterations(kJointSolverIterations);
+    j->warm = JointWarmCache{};
+    for (Rigidbody* up = connRb; up && j->warm.chain < JointWarmCache::kMaxChain; ++j->warm.chain) {
+        const CharacterJoint* above = up->GetGameObject()->GetComponent<CharacterJoint>();
+        if (!above || !above->ConnectedBody() || above->ConnectedBody() == up) break;
+        up = above->ConnectedBody();
+    }
+    c->setUserConstraintPtr(&j->warm);
     w.world->addConstraint(c, !cj.enableCollision);
     j->own = own;
     j->connected = conn;
@@ -954,6 +966,8 @@ void PhysicsWorld::Simulate(float dt) {
     Sync();
     Refilter(w);
     BeforeStep(w, dt);
+    w.solver->BeginStep();
+    w.stepDt = btScalar(dt);
     w.world->stepSimulation(btScalar(dt), 0, btScalar(dt));
     ++w.steps;
     AfterStep(w);

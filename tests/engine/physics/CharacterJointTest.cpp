@@ -82,7 +82,7 @@ TEST_F(CharacterJointTest, KneeLimitHoldsAgainstADriveOnTheLegEveryStep) {
                     worstSeparation = std::max(worstSeparation, knee->Separation());
                 }
             }
-            EXPECT_LT(worstOvershoot, 3.0f);
+            EXPECT_LT(worstOvershoot, 2.0f);
             EXPECT_LT(worstSeparation, 0.04f);
             Scene::SetActive(&scene);
         }

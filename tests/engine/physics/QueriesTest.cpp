@@ -3,6 +3,8 @@
 #include "engine/core/MeshPrimitives.h"
 #include "engine/core/Random.h"
 
+#include <btBulletCollisionCommon.h>
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -105,6 +107,94 @@ TEST_F(QueriesTest, SphereCastFindsWhatTheSweptSphereTouches) {
     ASSERT_GE(n, 1);
     EXPECT_EQ(hits[0].collider->GetGameObject()->Name(), "near");
     EXPECT_EQ(hits[0].distance, 0);
+}
+
+// A sphere meeting a box on a face is worked out exactly, everything else by Bullet's convex cast:
+// random casts at boxes of every pose (static, turned, a body's) must agree with Bullet's own cast
+// of the same sphere at the same box, hit or miss, on the face, edge or corner it meets first.
+TEST_F(QueriesTest, SphereCastAtBoxesAgreesWithBulletsConvexCast) {
+    struct Case {
+        const char* name;
+        Vec3 size;
+        Quat rotation;
+        bool body;
+    };
+    const Case cases[] = {
+        {"ground slab", {8, 1, 8}, math::Identity, false},
+        {"turned box", {1, 0.4f, 2}, math::AngleAxis(35, glm::normalize(Vec3(1, 1, 0))), false},
+        {"tilted body", {0.5f, 1.5f, 0.8f}, math::AngleAxis(-60, glm::normalize(Vec3(0.2f, 1, -0.5f))), true},
+    };
+    RandomGenerator rng(7);
+    auto range = [&](float lo, float hi) { return lo + (hi - lo) * rng.Next01(); };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Scene run("SphereCastAtBoxes");
+        Scene::SetActive(&run);
+        GameObject* g = GameObject::Create("box");
+        g->GetTransform()->SetPositionAndRotation({0.3f, -0.2f, 0.1f}, k.rotation);
+        g->AddComponent<BoxCollider>()->SetSize(k.size);
+        if (k.body) g->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        // Far markers, so that no cast is shortened to the world's extent (Bullet's cast of the
+        // same sphere over another length lands up to 2 cm elsewhere on a rounded edge).
+        for (float at : {-200.0f, 200.0f}) {
+            GameObject* m = GameObject::Create("marker");
+            m->GetTransform()->SetPosition({at, at, at});
+            m->AddComponent<SphereCollider>()->SetRadius(0.1f);
+        }
+        // Bullet's reference: the same box alone, swept by Bullet's own convex cast.
+        btBoxShape refBox(btVector3(k.size.x, k.size.y, k.size.z) * 0.5f);
+        btCollisionObject ref;
+        ref.setCollisionShape(&refBox);
+        ref.setWorldTransform(btTransform(btQuaternion(k.rotation.x, k.rotation.y, k.rotation.z, k.rotation.w),
+                                          btVector3(0.3f, -0.2f, 0.1f)));
+        int faceHits = 0, missesSeen = 0;
+        for (int i = 0; i < 300; ++i) {
+            const Vec3 from{range(-6, 6), range(-6, 6), range(-6, 6)};
+            const Vec3 aim = Vec3{range(-2, 2), range(-2, 2), range(-2, 2)} - from;
+            const float radius = range(0.05f, 0.6f), length = range(2, 14);
+            std::array<Collider*, 2> touching;
+            if (Physics::OverlapSphereNonAlloc(from, radius, touching) > 0) continue;  // starts are tested above
+            std::array<RaycastHit, 2> hits;
+            const int n = Physics::SphereCastNonAlloc(from, radius, aim, hits, length);
+            const btVector3 a(from.x, from.y, from.z);
+            const btVector3 dir = btVector3(aim.x, aim.y, aim.z).normalized();
+            btSphereShape sphere(radius);
+            btCollisionWorld::ClosestConvexResultCallback cb(a, a + dir * length);
+            btCollisionWorld::objectQuerySingle(&sphere, btTransform(btQuaternion::getIdentity(), a),
+                                                btTransform(btQuaternion::getIdentity(), a + dir * length), &ref,
+                                                &refBox, ref.getWorldTransform(), cb, 0);
+            SCOPED_TRACE(::testing::Message() << "cast " << i);
+            // A hit on a face, ours or Bullet's, is checked; rounded edges and corners go to
+            // Bullet's iterative cast on both sides, which is not consistent with itself there (the
+            // cast through the world, before this fast path too, misses a grazing edge that the
+            // same cast at the lone box finds), so those are not compared.
+            auto onFace = [&](Vec3 worldNormal) {
+                const Vec3 l = glm::inverse(k.rotation) * worldNormal;
+                return std::max({std::fabs(l.x), std::fabs(l.y), std::fabs(l.z)}) > 0.9999f;
+            };
+            const btVector3 rn = cb.hasHit() ? cb.m_hitNormalWorld.normalized() : btVector3(0, 0, 0);
+            const bool refFace = cb.hasHit() && onFace(Vec3(rn.x(), rn.y(), rn.z()));
+            const bool ourFace = n > 0 && onFace(hits[0].normal);
+            if (!n && !cb.hasHit()) ++missesSeen;
+            if (!refFace && !ourFace) continue;
+            ASSERT_EQ(n, 1);
+            ASSERT_TRUE(cb.hasHit());
+            EXPECT_NEAR(hits[0].distance, cb.m_closestHitFraction * length, 2e-2f);
+            if (!ourFace) continue;  // Bullet's face hit beside an edge our side leaves to Bullet
+            ++faceHits;
+            // Exact: clear of the box just before the reported distance, touching just after, on a
+            // face turned against the cast; Bullet's iterative cast lands within a couple of cm.
+            const Vec3 unit = glm::normalize(aim), at = from + unit * hits[0].distance;
+            std::array<Collider*, 2> found;
+            EXPECT_EQ(Physics::OverlapSphereNonAlloc(from + unit * (hits[0].distance - 2e-3f), radius, found), 0);
+            EXPECT_EQ(Physics::OverlapSphereNonAlloc(from + unit * (hits[0].distance + 2e-3f), radius, found), 1);
+            EXPECT_LT(glm::dot(hits[0].normal, unit), 0);
+            EXPECT_NEAR(glm::distance(hits[0].point, at - hits[0].normal * radius), 0, 1e-3f);
+        }
+        EXPECT_GT(faceHits, 15);
+        EXPECT_GT(missesSeen, 30);
+        Scene::SetActive(&scene);
+    }
 }
 
 // What a sphere cast reports where it starts must be what touches the sphere there, for every

@@ -144,7 +144,7 @@ TEST_F(PlayerTest, RunningPlayerHitsAStandingEnemy) {
 // player deals nothing.
 TEST_F(PlayerTest, RunningEnemyHitsAStandingPlayer) {
     AddGround();
-    auto* enemy = AddEnemyBody({0, 0, 1.2f});
+    auto* enemy = AddEnemyBody({0, 0, 1.4f});
     ASSERT_TRUE(enemy);
     enemy->attackFactor = 2;
     ASSERT_TRUE(AddPlayer(Settings(kShakes)));

@@ -1,0 +1,173 @@
+#include "engine/physics/JointSolver.h"
+
+#include <algorithm>
+#include <emmintrin.h>
+
+namespace engine::physics_detail {
+
+namespace {
+
+// What a row pushes along: its linear axis, or for an angular row its angular axis.
+const btVector3& RowAxis(const btSolverConstraint& r) {
+    return r.m_contactNormal1.fuzzyZero() ? r.m_relpos1CrossNormal : r.m_contactNormal1;
+}
+
+// A row that holds a joint together: no bound on its impulse either way.
+bool Unbounded(const btSolverConstraint& r) { return r.m_lowerLimit < -BT_LARGE_FLOAT && r.m_upperLimit > BT_LARGE_FLOAT; }
+
+bool SameRow(const JointWarmCache::Row& cached, const btSolverConstraint& r) {
+    // Rows of a joint come in a fixed order, but a limit that starts or stops acting adds or
+    // removes one: a row is the same only with the same bounds and nearly the same axis.
+    if (cached.lower != r.m_lowerLimit || cached.upper != r.m_upperLimit) return false;
+    const btVector3& a = RowAxis(r);
+    const btScalar la = a.length2(), lc = cached.axis.length2();
+    if (!(la > 0) || !(lc > 0)) return false;
+    const btScalar d = a.dot(cached.axis);
+    return d > 0 && d * d > btScalar(0.9) * la * lc;
+}
+
+// One projected Gauss-Seidel step of a row: the impulse change that brings the row's relative
+// velocity to its target, clamped to the row's bounds, added to both bodies' velocity changes.
+// Bullet's scalar row does the same about 150 instructions a row through a call; this works on
+// whole vectors with the same operations in the same order in every lane (the dot products summed
+// x, y, then z, as Bullet sums them), so the results are the same to the bit.
+inline __m128 Load(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
+
+inline float Dot3(__m128 a, __m128 b) {
+    const __m128 p = _mm_mul_ps(a, b);
+    return _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(p, _mm_shuffle_ps(p, p, 1)), _mm_movehl_ps(p, p)));
+}
+
+inline void Push(btSolverBody& body, __m128 linear, __m128 angular, float impulse) {
+    if (!body.m_originalBody) return;
+    const __m128 d = _mm_set1_ps(impulse);
+    const __m128 lin = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(linear, Load(body.m_invMass)), d), Load(body.m_linearFactor));
+    const __m128 ang = _mm_mul_ps(angular, _mm_mul_ps(d, Load(body.m_angularFactor)));
+    _mm_storeu_ps(body.m_deltaLinearVelocity.m_floats, _mm_add_ps(Load(body.m_deltaLinearVelocity), lin));
+    _mm_storeu_ps(body.m_deltaAngularVelocity.m_floats, _mm_add_ps(Load(body.m_deltaAngularVelocity), ang));
+}
+
+inline btScalar SolveRow(btSolverBody& a, btSolverBody& b, btSolverConstraint& c) {
+    const __m128 n1 = Load(c.m_contactNormal1), n2 = Load(c.m_contactNormal2);
+    btScalar delta = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
+    const btScalar va = Dot3(n1, Load(a.m_deltaLinearVelocity)) + Dot3(Load(c.m_relpos1CrossNormal), Load(a.m_deltaAngularVelocity));
+    const btScalar vb = Dot3(n2, Load(b.m_deltaLinearVelocity)) + Dot3(Load(c.m_relpos2CrossNormal), Load(b.m_deltaAngularVelocity));
+    delta -= va * c.m_jacDiagABInv;
+    delta -= vb * c.m_jacDiagABInv;
+    const btScalar applied = c.m_appliedImpulse;
+    const btScalar sum = applied + delta;
+    if (sum < c.m_lowerLimit) {
+        delta = c.m_lowerLimit - applied;
+        c.m_appliedImpulse = c.m_lowerLimit;
+    } else if (sum > c.m_upperLimit) {
+        delta = c.m_upperLimit - applied;
+        c.m_appliedImpulse = c.m_upperLimit;
+    } else {
+        c.m_appliedImpulse = sum;
+    }
+    Push(a, n1, Load(c.m_angularComponentA), delta);
+    Push(b, n2, Load(c.m_angularComponentB), delta);
+    return delta * (btScalar(1) / c.m_jacDiagABInv);  // the residual Bullet's iteration sums
+}
+
+}  // namespace
+
+void JointSolver::convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) {
+    btSequentialImpulseConstraintSolver::convertJoints(constraints, numConstraints, info);
+    running_.resizeNoInitialize(0);
+    int row = 0;
+    for (int i = 0; i < numConstraints; ++i) {
+        const int n = m_tmpConstraintSizesPool[i].m_numConstraintRows;
+        auto* cache = static_cast<JointWarmCache*>(constraints[i]->getUserConstraintPtr());
+        if (cache && n > JointWarmCache::kMaxRows) cache->count = 0;
+        if (cache && n > 0 && n <= JointWarmCache::kMaxRows) {
+            cache->start = row;
+            cache->written = n;
+            running_.push_back(cache);
+            const bool warm = cache->count == n && cache->step == step_ - 1;
+            for (int k = 0; warm && k < n; ++k) {
+                btSolverConstraint& r = m_tmpSolverNonContactConstraintPool[row + k];
+                const JointWarmCache::Row& c = cache->rows[size_t(k)];
+                if (!Unbounded(r) || !SameRow(c, r)) continue;
+                r.m_appliedImpulse = c.impulse;
+                btSolverBody& a = m_tmpSolverBodyPool[r.m_solverBodyIdA];
+                btSolverBody& b = m_tmpSolverBodyPool[r.m_solverBodyIdB];
+                a.internalApplyImpulse(r.m_contactNormal1 * a.internalGetInvMass(), r.m_angularComponentA, c.impulse);
+                b.internalApplyImpulse(r.m_contactNormal2 * b.internalGetInvMass(), r.m_angularComponentB, c.impulse);
+            }
+        }
+        row += n;
+    }
+}
+
+btScalar JointSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                                   btPersistentManifold** manifolds, int numManifolds,
+                                                   btTypedConstraint** constraints, int numConstraints,
+                                                   const btContactSolverInfo& info, btIDebugDraw* debug) {
+    const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debug);
+    // Joints nearer the root first, each joint's rows in their own order, rows of constraints
+    // without a cache after them in pool order.
+    btAlignedObjectArray<int>& order = m_orderNonContactConstraintPool;
+    const int total = m_tmpSolverNonContactConstraintPool.size();
+    if (order.size() != total || running_.size() == 0) return r;
+    int at = 0;
+    for (int depth = 0; depth <= JointWarmCache::kMaxChain; ++depth)
+        for (int i = 0; i < running_.size(); ++i) {
+            const JointWarmCache& c = *running_[i];
+            if (c.chain != depth) continue;
+            for (int k = 0; k < c.written; ++k) order[at++] = c.start + k;
+        }
+    for (int row = 0, ci = 0; row < total && at < total;) {
+        if (ci < running_.size() && running_[ci]->start == row) {
+            row += running_[ci++]->written;
+            continue;
+        }
+        order[at++] = row++;
+    }
+    return r;
+}
+
+btScalar JointSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                           btPersistentManifold** manifolds, int numManifolds,
+                                           btTypedConstraint** constraints, int numConstraints,
+                                           const btContactSolverInfo& info, btIDebugDraw* debug) {
+    if (info.m_solverMode & SOLVER_RANDMIZE_ORDER)
+        return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
+                                                                         constraints, numConstraints, info, debug);
+    // The joint rows here, then Bullet's iteration with the joint pool hidden, for the contacts.
+    const int n = m_tmpSolverNonContactConstraintPool.size();
+    btScalar residual = 0;
+    for (int j = 0; j < n; ++j) {
+        btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+        if (iteration >= c.m_overrideNumSolverIterations) continue;
+        const btScalar r = SolveRow(m_tmpSolverBodyPool[c.m_solverBodyIdA], m_tmpSolverBodyPool[c.m_solverBodyIdB], c);
+        residual += r * r;
+    }
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
+    const btScalar rest = btSequentialImpulseConstraintSolver::solveSingleIteration(
+        iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debug);
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(n);
+    return residual + rest;
+}
+
+btScalar JointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) {
+    for (int i = 0; i < running_.size(); ++i) {
+        JointWarmCache& cache = *running_[i];
+        for (int k = 0; k < cache.written; ++k) {
+            const btSolverConstraint& r = m_tmpSolverNonContactConstraintPool[cache.start + k];
+            JointWarmCache::Row& c = cache.rows[size_t(k)];
+            c.axis = RowAxis(r);
+            c.lower = r.m_lowerLimit;
+            c.upper = r.m_upperLimit;
+            c.impulse = btScalar(r.m_appliedImpulse);
+        }
+        cache.count = cache.written;
+        cache.step = step_;
+        cache.start = -1;
+    }
+    running_.resizeNoInitialize(0);
+    return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, info);
+}
+
+}  // namespace engine::physics_detail
