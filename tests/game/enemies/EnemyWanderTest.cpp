@@ -46,7 +46,8 @@ protected:
     void Arrive(game::EnemyNormal& e, const Vec3& p) {
         e.control->Teleport(p);
         StepPhysics();
-        ASSERT_LT(Flat(e.Position(), p), 0.1f);
+        // One step after the teleport the joints settle the body by a few centimetres.
+        ASSERT_LT(Flat(e.Position(), p), 0.2f);
     }
     void Step() {
         level->ManualFixedUpdate(dt, false, {0.5f, 0.5f}, 100, nullptr);
