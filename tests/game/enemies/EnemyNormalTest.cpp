@@ -94,7 +94,10 @@ TEST_F(EnemyNormalTest, ChargesPastThePlayerOnceTargetedLongEnoughAfterHisFirstP
     const Vec3 from = e->Position();
     const Vec3 to = *e->TargetPosition();
     EXPECT_NEAR(HorizontalDistance(from, to), HorizontalDistance(from, {0, 0, 0}) + e->targetOvershootDistance, 0.05f);
-    EXPECT_NEAR(to.x, 0, 0.1f);
+    // The player stands on the line of the charge (his distance from it, in the ground plane).
+    const Vec3 p = level->GetPlayer()->Position();
+    const Vec3 line = glm::normalize(Vec3{to.x - from.x, 0, to.z - from.z});
+    EXPECT_NEAR(line.x * (p.z - from.z) - line.z * (p.x - from.x), 0, 0.05f);
     EXPECT_LT(to.z, 0);
     EXPECT_EQ(to.y, 0);
     EXPECT_EQ(e->CalcMotion(), Motion::Sprint);
