@@ -30,7 +30,9 @@
 #include "game/progression/ViewRoot.h"
 #include "engine/platform/JsonText.h"
 #include "engine/ui/Button.h"
+#include "game/ragdoll/Cutter.h"
 #include "game/ragdoll/Ground.h"
+#include "game/ragdoll/Laser.h"
 #include "services/framework/AdKeys.h"
 #include "services/framework/FirebaseWrapper.h"
 #include "services/framework/LocalAdNetwork.h"
@@ -56,6 +58,7 @@ constexpr float kFarAhead = 2.6f;      // ... and farther on, unless turning bac
 constexpr float kEdgeSearch = 6.0f;    // metres around an enemy searched for its nearest edge
 constexpr float kBehind = 2.5f;        // how far inside of an enemy the run lines up
 constexpr float kCloseRange = 5.0f;    // metres within which an enemy's charge may meet the run
+constexpr float kTackleRange = 2.5f;   // metres within which an enemy gone limp was just tackled
 constexpr float kDegrees = 57.29578f;
 constexpr float kRunSpeed = 6.5f;       // m/s of the player's sprint, for leading a moving enemy
 constexpr float kMaxLead = 1.0f;        // seconds ahead at most that a chase aims
@@ -91,6 +94,7 @@ void SeekBot::Decide(game::Level* level, float w, float h, float dt) {
         level_ = level;
         home_ = player->Position();
         target_.Reset();
+        targetLimp_ = false;
         recoverLeft_ = restLeft_ = 0;
     }
     // A stunned body does not run: a player lets go until it stands again.
@@ -119,6 +123,16 @@ void SeekBot::Decide(game::Level* level, float w, float h, float dt) {
     });
     game::Enemy* was = target_.Get();
     target_ = target;
+    // The one chased went limp close by: the tackle landed. A player lets go there, before his
+    // own run carries him after it towards its edge.
+    const bool limp = target && target->PrevMotion() == game::ManControl::Motion::None;
+    const bool landed = limp && !targetLimp_ && was == target && down_ && best < kTackleRange;
+    targetLimp_ = limp;
+    if (landed) {
+        down_ = false;
+        restLeft_ = 0.25f;
+        return;
+    }
     if (was && was != target && !was->IsDead() && FlatLength(was->Position() - at) < 5.0f && down_) {
         // The one just chased left its ground, likely thrown by the tackle: stop here.
         down_ = false;
@@ -148,7 +162,7 @@ void SeekBot::Decide(game::Level* level, float w, float h, float dt) {
     // Where the run would leave the field the finger lifts (a player sees the drop ahead); so it
     // does now and then, and at the screen's edge.
     const engine::Vec3 ahead = engine::math::HorizontalDirection(f);
-    const bool nearEdge = !GroundAt(at + ahead * kNearAhead) || (recoverLeft_ <= 0 && !GroundAt(at + ahead * kFarAhead));
+    const bool nearEdge = !SafeAt(at + ahead * kNearAhead) || (recoverLeft_ <= 0 && !SafeAt(at + ahead * kFarAhead));
     if (nearEdge) recoverLeft_ = 1.5f;
     if (nearEdge || holdLeft_ <= 0 || x_ < w * kMargin || x_ > w * (1 - kMargin)) {
         down_ = false;
@@ -165,6 +179,19 @@ bool SeekBot::GroundAt(const engine::Vec3& at) {
     return false;
 }
 
+bool SeekBot::SafeAt(const engine::Vec3& at) {
+    if (!GroundAt(at)) return false;
+    // Beams and blades stand between knee and chest height; a player sees them as an edge.
+    const engine::Vec3 centre{at.x, at.y + 0.2f, at.z};
+    const int n = engine::Physics::OverlapSphereNonAlloc(centre, 0.5f, overlaps_, engine::Physics::AllLayers,
+                                                         engine::Physics::QueryTriggerInteraction::Collide);
+    for (int i = 0; i < n; ++i) {
+        engine::GameObject* o = overlaps_[i] ? overlaps_[i]->GetGameObject() : nullptr;
+        if (o && (o->GetComponent<game::Laser>() || o->GetComponent<game::Cutter>())) return false;
+    }
+    return true;
+}
+
 engine::Vec3 SeekBot::EdgeDirection(const engine::Vec3& at) {
     engine::Vec3 best{0, 0, 0};
     float bestDistance = kEdgeSearch + 1;
@@ -172,7 +199,7 @@ engine::Vec3 SeekBot::EdgeDirection(const engine::Vec3& at) {
         const float a = float(k) * 0.785398f;
         const engine::Vec3 dir{std::sin(a), 0, std::cos(a)};
         for (float r = 1; r <= kEdgeSearch && r < bestDistance; r += 1) {
-            if (!GroundAt(at + dir * r)) {
+            if (!SafeAt(at + dir * r)) {
                 bestDistance = r;
                 best = dir;
                 break;
@@ -189,7 +216,7 @@ engine::Vec3 SeekBot::Approach(const engine::Vec3& player, const engine::Vec3& e
     // No edge near, or already running at it from inside: straight at the enemy.
     if (FlatLength(edge) == 0 || d < 0.1f || glm::dot(toEnemy / d, edge) > 0.6f) return enemy;
     const engine::Vec3 inside = enemy - edge * kBehind;
-    return GroundAt(inside) ? inside : enemy;
+    return SafeAt(inside) ? inside : enemy;
 }
 
 // --- Chasing what moves on its own -----------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace engine {
+class Collider;
 class EventSystem;
 class PreferenceStore;
 }  // namespace engine
@@ -60,9 +61,10 @@ struct PlayOptions {
 };
 
 /// The bot: presses, drags sideways towards the nearest alive enemy on its ground, lets go now
-/// and then, while the character is stunned, and where the run would leave the field. It comes at
-/// an enemy from the side away from the enemy's nearest edge, so that the tackle throws it off.
-/// It only makes pointer input, as a finger would.
+/// and then, while the character is stunned, once a tackle has landed, and where the run would
+/// leave the field or meet a laser or a blade. It comes at an enemy from the side away from the
+/// enemy's nearest edge, so that the tackle throws it off. It only makes pointer input, as a
+/// finger would.
 class SeekBot {
 public:
     explicit SeekBot(std::uint64_t seed) { random_.Seed(seed ^ 0x5eedb07ull); }
@@ -75,16 +77,21 @@ private:
     void Decide(game::Level* level, float screenW, float screenH, float deltaTime);
     // Whether walkable ground lies under a point (a ray down, as the ragdoll finds its ground).
     bool GroundAt(const engine::Vec3& at);
+    // Whether a point is safe to run through: ground under it and no laser or blade at it.
+    bool SafeAt(const engine::Vec3& at);
     // The horizontal unit direction from a point to its nearest edge, or zero with none near.
     engine::Vec3 EdgeDirection(const engine::Vec3& at);
     // The point the run heads for: behind the enemy on the side away from its edge.
     engine::Vec3 Approach(const engine::Vec3& player, const engine::Vec3& enemy);
     engine::RandomGenerator random_;
     std::array<engine::RaycastHit, 16> hits_{};
+    std::array<engine::Collider*, 32> overlaps_{};
     engine::Ref<game::Level> level_;
     engine::Ref<game::Enemy> target_;
     engine::Vec3 home_{0, 0, 0};
     bool down_ = false;
+    // Whether the chased enemy was limp in the last frame.
+    bool targetLimp_ = false;
     float x_ = 0;
     float holdLeft_ = 0;
     float restLeft_ = 0;

@@ -94,11 +94,10 @@ TEST_F(EnemyNormalTest, ChargesPastThePlayerOnceTargetedLongEnoughAfterHisFirstP
     const Vec3 from = e->Position();
     const Vec3 to = *e->TargetPosition();
     EXPECT_NEAR(HorizontalDistance(from, to), HorizontalDistance(from, {0, 0, 0}) + e->targetOvershootDistance, 0.05f);
-    // On the line from the enemy through the player, beyond him (standing, the enemy may have
-    // stepped aside from where it was spawned).
-    const Vec3 along = glm::normalize(Vec3(-from.x, 0, -from.z));
-    EXPECT_NEAR(along.x * to.z - along.z * to.x, 0, 0.1f);
-    EXPECT_GT(along.x * to.x + along.z * to.z, 0);
+    // The player stands on the line of the charge (his distance from it, in the ground plane).
+    const Vec3 p = level->GetPlayer()->Position();
+    const Vec3 line = glm::normalize(Vec3{to.x - from.x, 0, to.z - from.z});
+    EXPECT_NEAR(line.x * (p.z - from.z) - line.z * (p.x - from.x), 0, 0.05f);
     EXPECT_LT(to.z, 0);
     EXPECT_EQ(to.y, 0);
     EXPECT_EQ(e->CalcMotion(), Motion::Sprint);
