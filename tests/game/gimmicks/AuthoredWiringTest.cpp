@@ -1,9 +1,10 @@
-// The objects as the levels wire them: the gatehouse's button and gate taken from the shipped
-// level's data, so a weight on the button opens the gate through the authored listeners alone.
+// The objects as the levels wire them: buttons and what they drive taken from the shipped levels'
+// data, so a weight on a button acts through the authored listeners alone.
 #include "LevelObjectFixture.h"
 
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
+#include "game/gimmicks/Bomb.h"
 #include "game/gimmicks/MovingDoor.h"
 #include "game/gimmicks/PressableButton.h"
 
@@ -72,6 +73,24 @@ TEST_F(AuthoredWiringTest, TheGatehouseButtonOpensItsGate) {
     EXPECT_TRUE(button->IsPressed());
     EXPECT_NEAR(gate->Openness(), 1, 1e-5);
     EXPECT_LT(gate->GetTransform()->Position().y, closedY - 2) << "sunk into the ground";
+}
+
+TEST_F(AuthoredWiringTest, TheFusePadArmsTheKegBehindTheEnemies) {
+    auto t = Excerpt("Levels/Level_205", {"FusePad", "Bomb4"});
+    ASSERT_TRUE(t);
+    AddGround();
+    engine::GameObject* g = engine::Instantiate(*t, engine::math::Zero, engine::math::Identity, level->GetTransform());
+    auto* pad = g->GetTransform()->Find("FusePad")->GetGameObject()->GetComponent<game::PressableButton>();
+    auto* bomb = g->GetTransform()->Find("Bomb4")->GetGameObject()->GetComponent<game::Bomb>();
+    ASSERT_TRUE(pad && bomb);
+    Tick(60);
+    EXPECT_FALSE(pad->IsPressed());
+    EXPECT_FALSE(bomb->IsTriggered()) << "resting on the ground does not arm it";
+
+    AddCrate("Crate", pad->GetTransform()->Position() + engine::Vec3(0, 0.3f, 0), {0.5f, 0.5f, 0.5f}, 10);
+    Tick(120);
+    EXPECT_TRUE(pad->IsPressed());
+    EXPECT_TRUE(bomb->IsTriggered()) << "the pad's event armed the keg " << (bomb->GetTransform()->Position().z - pad->GetTransform()->Position().z) << " m away";
 }
 
 }  // namespace
