@@ -290,7 +290,10 @@ engine::Routine Main::CoLevel() {
     if (levelMoveRequest || !l) {
         // 5. A move is no end of the level: no results, no report, no advertisement. A challenger
         // left this way is over too, so the level that loads next is not taken for one.
-        ApplyLevelMove(levelMoveRequest.value_or(0));
+        // The index still names the ordinary level due after a challenger: a move on from one
+        // loads that level rather than skipping it.
+        const std::int32_t move = levelMoveRequest.value_or(0);
+        ApplyLevelMove(isChallengerLevel && move > 0 ? 0 : move);
         levelMoveRequest.reset();
         Save();
         skipChallengerCutIn = false;

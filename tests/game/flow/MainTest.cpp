@@ -276,13 +276,16 @@ TEST_F(DriverTest, AChallengerFailureMovesOnAndAMoveEndsTheChallenger) {
     EXPECT_FALSE(main->IsChallengerLevel());
     EXPECT_EQ(main->UserData().LastChallengerResult(), 2);
     EXPECT_EQ(main->UserData().LevelIndex(), index);
-    // The next challenger comes after one ordinary end; a debug move then ends it.
+    // The next challenger comes after one ordinary end; a debug move then ends it and loads the
+    // ordinary level that was due, not the one after it.
     End(Level::StateType::Cleared, 3.2f);
     ASSERT_EQ(LevelName(), "Duel");
+    const int due = main->UserData().LevelIndex();
     main->RequestNextLevel();
     Frames(3);
     EXPECT_FALSE(main->IsChallengerLevel());
     EXPECT_NE(LevelName(), "Duel");
+    EXPECT_EQ(main->UserData().LevelIndex(), due);
 }
 
 TEST_F(DriverTest, AClearedChallengerWithoutRankingKeepsTheIndex) {
