@@ -254,11 +254,14 @@ void ViewBot::Frame(engine::GameObject* viewRoot, float deltaTime) {
     if (view_.Get() != open) {
         view_.Reset(open);
         shown_ = 0;
+        receivedFor_ = 0;
         taps_ = 0;
         if (dynamic_cast<game::PseudoRankingView*>(open)) ++rankingShown_;
         if (dynamic_cast<game::AvatarGaugeView*>(open)) ++gaugesShown_;
     }
     shown_ += deltaTime;
+    if (auto* gauge = dynamic_cast<game::AvatarGaugeView*>(open))
+        if (gauge->RewardedAdState() == game::AvatarGaugeView::RewardedAdStateType::Received) receivedFor_ += deltaTime;
     // A tap every 0.4 s from 0.8 s on: a player reads, then taps.
     if (shown_ < 0.8f + 0.4f * static_cast<float>(taps_)) return;
     ++taps_;
@@ -270,10 +273,12 @@ void ViewBot::Frame(engine::GameObject* viewRoot, float deltaTime) {
     } else if (auto* get = dynamic_cast<game::SkinGetView*>(open)) {
         Tap(get->background);
     } else if (auto* gauge = dynamic_cast<game::AvatarGaugeView*>(open)) {
-        // The reward button is interactable only once an ad is ready; a taker declines after 10 s.
+        // The reward button is interactable only once an ad is ready; a taker declines after 10 s
+        // and looks at the avatar its ad revealed for 1.5 s before tapping on.
         if (takeRewarded_) Tap(gauge->rewardButton);
         if (!takeRewarded_ || shown_ >= 10) Tap(gauge->noThanksButton);
-        Tap(gauge->backgroundButton);
+        if (gauge->RewardedAdState() != game::AvatarGaugeView::RewardedAdStateType::Received || receivedFor_ >= 1.5f)
+            Tap(gauge->backgroundButton);
     }
 }
 
@@ -348,6 +353,8 @@ void PlayRun::AttachServices() {
 
 void PlayRun::BotInput(float w, float h, float dt, std::vector<engine::PointerInput>& out) {
     if (options_.bot != "seek") return;
+    // A full-screen ad covers the field: the finger is off the game until it closes.
+    if (adNetwork_ && adNetwork_->Current()) return;
     game::Main* main = main_.Get();
     bot_.Frame(main ? main->GetLevel() : nullptr, w, h, dt, out);
 }

@@ -112,6 +112,8 @@ private:
     // The view being tapped through and how long it has shown.
     engine::Ref<engine::Component> view_;
     float shown_ = 0;
+    // Seconds since the gauge's ad granted its reward.
+    float receivedFor_ = 0;
     int taps_ = 0;
     long rankingShown_ = 0;
     long gaugesShown_ = 0;
