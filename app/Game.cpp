@@ -94,6 +94,7 @@ struct Options {
     // A view opened at a frame, through the game's own calls (pictures of a view).
     std::string openView;
     int openViewAt = 60;
+    bool takeRewarded = false;
     std::string resources;
 };
 
@@ -102,7 +103,7 @@ void Usage(FILE* to) {
                  "usage: zorbatek [--width W] [--height H] [--fullscreen] [--screenshot FILE [--frames N]] [--msaa N]\n"
                  "                [--render-scale S] [--cascades N] [--debug-shapes] [--debug]\n"
                  "                [--bot seek|none] [--seed S] [--data-dir DIR] [--offline] [--real-time] [--show ACTION]\n"
-                 "                [--resources DIR] [--safe-area L,B,R,T] [--open-view NAME [--open-at N]]\n"
+                 "                [--resources DIR] [--safe-area L,B,R,T] [--open-view NAME [--open-at N]] [--take-rewarded]\n"
                  "       zorbatek --demo [the options above]\n"
                  "       zorbatek --gait [gait options, see zorbatek --gait --help] [the options above]\n"
                  "Opens the game: hold to run, drag sideways to steer, tackle every enemy. Progress is saved in the\n"
@@ -113,6 +114,7 @@ void Usage(FILE* to) {
                  "  --resources DIR    a folder of resources searched before the game's own\n"
                  "  --safe-area L,B,R,T  a safe area inset by these pixels (a phone's notch and corners)\n"
                  "  --open-view NAME   open Ranking, SkinGetChance, AvatarGauge or SkinView at frame N of --open-at\n"
+                 "  --take-rewarded    with --bot seek, the bot watches the avatar gauge's rewarded ad\n"
                  "  --demo             the demo scene instead of the game: the button toggles the figure's trail\n"
                  "  --width W          window width in pixels, 64 to 8192 (default 540)\n"
                  "  --height H         window height in pixels, 64 to 8192 (default 960)\n"
@@ -207,6 +209,8 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
                       !std::strcmp(v, "SkinView")))
                 o.openView = v;
             else valid = "Ranking, SkinGetChance, AvatarGauge or SkinView";
+        } else if (a == "--take-rewarded") {
+            o.takeRewarded = true;
         } else if (a == "--open-at") {
             if (!app::ParseNumberIn(v = next(), 1, 1000000, o.openViewAt)) valid = "a whole number from 1 to 1000000";
         } else if (a == "--screenshot") {
@@ -571,6 +575,7 @@ int main(int argc, char** argv) {
         po.refreshRate = window.RefreshRate();
         // The bot watches its ads to the end; a player closes them.
         po.autoWatch = opt.bot == "seek";
+        po.takeRewarded = opt.takeRewarded;
         playReport = std::make_unique<app::Reporter>(false, false);
         play = std::make_unique<app::PlayRun>(po, *playReport);
         if (!play->Setup(demoScene, events)) return 1;

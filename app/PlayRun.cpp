@@ -281,10 +281,14 @@ void ViewBot::Frame(engine::GameObject* viewRoot, float deltaTime) {
     if (view_.Get() != open) {
         view_.Reset(open);
         shown_ = 0;
+        receivedFor_ = 0;
         taps_ = 0;
         if (dynamic_cast<game::PseudoRankingView*>(open)) ++rankingShown_;
+        if (dynamic_cast<game::AvatarGaugeView*>(open)) ++gaugesShown_;
     }
     shown_ += deltaTime;
+    if (auto* gauge = dynamic_cast<game::AvatarGaugeView*>(open))
+        if (gauge->RewardedAdState() == game::AvatarGaugeView::RewardedAdStateType::Received) receivedFor_ += deltaTime;
     // A tap every 0.4 s from 0.8 s on: a player reads, then taps.
     if (shown_ < 0.8f + 0.4f * static_cast<float>(taps_)) return;
     ++taps_;
@@ -296,14 +300,20 @@ void ViewBot::Frame(engine::GameObject* viewRoot, float deltaTime) {
     } else if (auto* get = dynamic_cast<game::SkinGetView*>(open)) {
         Tap(get->background);
     } else if (auto* gauge = dynamic_cast<game::AvatarGaugeView*>(open)) {
-        Tap(gauge->noThanksButton);
-        Tap(gauge->backgroundButton);
+        // The reward button is interactable only once an ad is ready; a taker declines after 10 s
+        // and looks at the avatar its ad revealed for 1.5 s before tapping on.
+        if (takeRewarded_) Tap(gauge->rewardButton);
+        if (!takeRewarded_ || shown_ >= 10) Tap(gauge->noThanksButton);
+        if (gauge->RewardedAdState() != game::AvatarGaugeView::RewardedAdStateType::Received || receivedFor_ >= 1.5f)
+            Tap(gauge->backgroundButton);
     }
 }
 
 // --- Run --------------------------------------------------------------------------------------
 
-PlayRun::PlayRun(PlayOptions options, Reporter& report) : options_(std::move(options)), report_(report), bot_(options_.seed) {}
+PlayRun::PlayRun(PlayOptions options, Reporter& report) : options_(std::move(options)), report_(report), bot_(options_.seed) {
+    viewBot_.SetTakeRewarded(options_.takeRewarded);
+}
 
 PlayRun::~PlayRun() {
     // The driver and its level call the hub and the store until they go: they go first.
@@ -370,6 +380,8 @@ void PlayRun::AttachServices() {
 
 void PlayRun::BotInput(float w, float h, float dt, std::vector<engine::PointerInput>& out) {
     if (options_.bot != "seek") return;
+    // A full-screen ad covers the field: the finger is off the game until it closes.
+    if (adNetwork_ && adNetwork_->Current()) return;
     game::Main* main = main_.Get();
     bot_.Frame(main ? main->GetLevel() : nullptr, w, h, dt, out);
 }
@@ -407,8 +419,14 @@ bool PlayRun::AfterFrame() {
                 if (auto name = table->GetLevelName(levelIndex_)) levelName_ = *name;
             enemies_ = 0;
             level->Enemies().ForEach([&](game::Enemy&) { ++enemies_; });
-            report_.Event("level_start", {{"index", levelIndex_}, {"name", levelName_}, {"enemies", enemies_},
-                                          {"challenger", main->IsChallengerLevel()}});
+            engine::Json start = {{"index", levelIndex_}, {"name", levelName_}, {"enemies", enemies_},
+                                  {"challenger", main->IsChallengerLevel()}};
+            // The rival: a crowd member when the ranking matched one (id 0 or more), else a drawn profile (-1).
+            if (main->IsChallengerLevel())
+                if (const auto& rival = main->MatchingPlayer(); rival && rival->Profile)
+                    start["rival"] = {{"id", rival->Id}, {"score", rival->Score}, {"name", rival->Profile->Name},
+                                      {"flag", rival->Profile->CountryFlag}};
+            report_.Event("level_start", start);
         }
     }
     if (level && !levelEnded_) {
@@ -555,7 +573,11 @@ void PlayRun::Summary(int errors, int warnings) {
         s["meta"] = {{"ranking_views_shown", viewBot_.RankingViewsShown()},
                      {"ranking_score", data.PseudoRankingScore()},
                      {"skins_won", static_cast<long>(data.UnlockedSkinIds().size()) - startSkins_},
-                     {"avatar_points_gained", AvatarPoints(data) - startAvatarPoints_},
+                     // An unlock takes the avatar's points off the record, so the points the run
+                     // added are counted as their gauges showed; the record gives what is still held.
+                     {"avatar_points_gained", viewBot_.AvatarGaugesShown()},
+                     {"avatar_points_held", AvatarPoints(data)},
+                     {"avatar_points_held_at_start", startAvatarPoints_},
                      {"avatars_unlocked", static_cast<long>(data.UnlockedAvatarIds().size()) - startAvatars_},
                      {"read_from_save", readBack}};
     }

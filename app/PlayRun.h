@@ -58,6 +58,8 @@ struct PlayOptions {
     int refreshRate = 60;
     /// Ads and the review dialog answer themselves (no one is there to press close).
     bool autoWatch = true;
+    /// The bot takes the avatar gauge's rewarded offer (waiting up to 10 s for an ad) instead of declining.
+    bool takeRewarded = false;
 };
 
 /// The bot: presses, drags sideways towards the nearest alive enemy on its ground, lets go now
@@ -100,20 +102,29 @@ private:
 };
 
 /// Taps through the views that end a level (ranking, skin-get chance, skin-get, avatar gauge) as a
-/// player would, each a moment after it shows: the first candidate is taken, the ad is declined.
+/// player would, each a moment after it shows: the first candidate is taken, the ad is declined
+/// unless the bot is told to take it.
 class ViewBot {
 public:
+    /// Whether the avatar gauge's rewarded offer is taken.
+    void SetTakeRewarded(bool take) { takeRewarded_ = take; }
     /// Look at the open views and tap; counts the ranking views seen.
     void Frame(engine::GameObject* viewRoot, float deltaTime);
     /// Ranking views shown so far.
     long RankingViewsShown() const { return rankingShown_; }
+    /// Avatar gauges shown so far (each shows the one point a cleared avatar level adds).
+    long AvatarGaugesShown() const { return gaugesShown_; }
 
 private:
     // The view being tapped through and how long it has shown.
     engine::Ref<engine::Component> view_;
     float shown_ = 0;
+    // Seconds since the gauge's ad granted its reward.
+    float receivedFor_ = 0;
     int taps_ = 0;
     long rankingShown_ = 0;
+    long gaugesShown_ = 0;
+    bool takeRewarded_ = false;
 };
 
 /// One game run.

@@ -178,7 +178,7 @@ int CheckAssets(app::Reporter& report) {
 void PlayUsage(FILE* to) {
     std::fprintf(to,
                  "usage: zorbatek-sim play [--levels N] [--bot seek|none] [--seed S] [--level-seconds S]\n"
-                 "                         [--json] [--offline] [--data-dir DIR] [--resources DIR]\n"
+                 "                         [--json] [--offline] [--take-rewarded] [--data-dir DIR] [--resources DIR]\n"
                  "Runs the game itself headless at %.0f frames per second on the real level table: one line per level\n"
                  "start and end, and a summary. Progress is saved in the data folder as the game saves it.\n"
                  "  --levels N         stop after N level ends, 1 to 100000 (default 12)\n"
@@ -187,6 +187,7 @@ void PlayUsage(FILE* to) {
                  "  --level-seconds S  move a level on as \"timeout\" after S seconds of game time, 1 to 100000 (default 120)\n"
                  "  --json             JSON lines\n"
                  "  --offline          the internet counts as unreachable (ads fail to load and retry)\n"
+                 "  --take-rewarded    the bot watches the avatar gauge's rewarded ad instead of declining it\n"
                  "  --data-dir DIR     the folder for the log, the saved progress and analytics.jsonl\n"
                  "  --resources DIR    an extra resource root searched first\n"
                  "Exit codes: 0 a run that held, 1 a failed run (a stop error, a NaN, a blow-up), 2 a usage error.\n",
@@ -209,6 +210,8 @@ int RunPlay(int argc, char** argv) {
             json = true;
         } else if (a == "--offline") {
             engine::Reachability::SetReachable(false);
+        } else if (a == "--take-rewarded") {
+            po.takeRewarded = true;
         } else if (a == "--levels") {
             if (!app::ParseNumberIn(v = value(), 1L, 100000L, po.levels)) valid = "a whole number from 1 to 100000";
         } else if (a == "--seed") {

@@ -308,6 +308,8 @@ engine::Routine Main::CoLevel() {
         // an ordinary level in its place.
         if ((l && l->ForceNextOnFailure()) || isChallengerLevel) {
             if (isChallengerLevel) {
+                // Its start was reported like any level's, so its end is too.
+                systemService->OnLevelFail(true);
                 EndChallenger(2);
             } else {
                 systemService->OnLevelFail(true);
@@ -329,6 +331,7 @@ engine::Routine Main::CoLevel() {
         // The bookkeeping of a challenger is done whichever branch its end takes.
         auto levelEnd = [this, lastListed] {
             if (isChallengerLevel) {
+                systemService->OnLevelEnd(true);
                 EndChallenger(1);
                 return;
             }

@@ -126,10 +126,10 @@ void Level::ShowStartViews(ViewRoot* viewRoot, const ChallengerProfile* challeng
     VersusDynamicView* v = viewRoot->Load<VersusDynamicView>();
     if (!v) return;
     versusDynamicView = v;
-    // The opponent's body: the first enemy's ragdoll.
+    // The opponent's body: the first challenger's ragdoll (the other enemies are not the rival).
     Man* body = nullptr;
     enemies.ForEach([&](Enemy& e) {
-        if (!body) body = e.GetGameObject()->GetComponentInChildren<Man>();
+        if (!body && dynamic_cast<EnemyChallenger*>(&e)) body = e.GetGameObject()->GetComponentInChildren<Man>();
     });
     if (!body || !captureService) return;  // the view stays unstarted
     auto texture = std::make_shared<engine::RenderTexture>(512, 512, 24);

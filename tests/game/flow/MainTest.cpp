@@ -288,6 +288,25 @@ TEST_F(DriverTest, AChallengerFailureMovesOnAndAMoveEndsTheChallenger) {
     EXPECT_EQ(main->UserData().LevelIndex(), due);
 }
 
+TEST_F(DriverTest, AChallengersStartAndEndAreReportedAsAPair) {
+    // Analytics pairs each level start with an end; a challenger used to report only its start.
+    Start("challenger");
+    const struct {
+        Level::StateType state;
+        float wait;
+        const char* end;
+    } cases[] = {{Level::StateType::Cleared, 3.2f, "vx_level_end"}, {Level::StateType::Failed, 1.7f, "vx_level_fail"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        End(Level::StateType::Cleared, 3.2f);  // an ordinary level, after which the challenger comes
+        ASSERT_EQ(LevelName(), "Duel");
+        events.clear();
+        End(c.state, c.wait);
+        ASSERT_NE(LevelName(), "Duel");
+        EXPECT_EQ(events, (std::vector<std::string>{c.end, "vx_level_start"}));
+    }
+}
+
 TEST_F(DriverTest, AClearedChallengerWithoutRankingKeepsTheIndex) {
     Start("challenger");
     End(Level::StateType::Cleared, 3.2f);

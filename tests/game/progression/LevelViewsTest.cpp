@@ -2,12 +2,15 @@
 // first touch, the challenger cut-ins and the hold they put on play.
 #include "../level/LevelFixture.h"
 
+#include "engine/render/Camera.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiLayout.h"
 #include "game/progression/BattleTopView.h"
+#include "game/enemies/EnemyChallenger.h"
 #include "game/progression/ChallengerProfileTable.h"
 #include "game/progression/ProgressionTypes.h"
+#include "game/progression/SkinPreviewCaptureService.h"
 #include "game/progression/VersusDynamicView.h"
 #include "game/progression/VersusView.h"
 #include "game/progression/ViewRoot.h"
@@ -24,9 +27,10 @@ protected:
         game::RegisterProgressionTypes();
         views = scene.CreateGameObject("ViewRoot")->AddComponent<game::ViewRoot>();
     }
-    void StartWithViews(bool skipCutIn, bool enableSkinView, bool newSkin) {
+    void StartWithViews(bool skipCutIn, bool enableSkinView, bool newSkin,
+                        game::SkinPreviewCaptureService* capture = nullptr) {
         auto player = StubPlayerTemplate();
-        level->ManualStart(*main, views, camera, player.get(), {}, nullptr, nullptr, &profile, nullptr, skipCutIn,
+        level->ManualStart(*main, views, camera, player.get(), {}, nullptr, nullptr, &profile, capture, skipCutIn,
                            enableSkinView, newSkin);
         keep = player;
     }
@@ -34,8 +38,26 @@ protected:
     T* Shown() const {
         return views->GetGameObject()->GetComponentInChildren<T>();
     }
+    /// A capture service whose render notes, per draw, whether a challenger stands on its stand.
+    game::SkinPreviewCaptureService* AddCaptureService() {
+        engine::GameObject* preview = scene.CreateGameObject("SkinPreview");
+        auto* capture = preview->AddComponent<game::SkinPreviewCaptureService>();
+        capture->camera = scene.CreateGameObject("Camera", preview->GetTransform())->AddComponent<engine::Camera>();
+        capture->targetRoot = scene.CreateGameObject("Stand", preview->GetTransform())->GetTransform();
+        game::SkinPreviewCaptureService::SetRenderFunction([this, capture](engine::Scene&, engine::Camera&) {
+            engine::Transform* stand = capture->targetRoot.Get();
+            drewChallenger.push_back(stand->ChildCount() == 1 &&
+                                     stand->GetChild(0)->GetGameObject()->GetComponent<game::EnemyChallenger>());
+        });
+        return capture;
+    }
+    void TearDown() override {
+        game::SkinPreviewCaptureService::SetRenderFunction({});
+        LevelTest::TearDown();
+    }
     game::ViewRoot* views = nullptr;
     game::ChallengerProfile profile;
+    std::vector<bool> drewChallenger;
     std::shared_ptr<engine::Template> keep;
 };
 
@@ -102,4 +124,31 @@ TEST_F(LevelViews, TheRenderedCutInWithoutABodyStaysUnstartedAndHoldsNothing) {
     EXPECT_FALSE(main->IsSkippingPhysicsSimulate());
     scene.ProcessDestroyQueue();
     EXPECT_EQ(Shown<game::VersusDynamicView>(), nullptr);
+}
+
+TEST_F(LevelViews, TheRenderedCutInPortraysTheChallengerNotTheFirstEnemy) {
+    game::SkinPreviewCaptureService* capture = AddCaptureService();
+    AddPlayerSpawner({0, 0, 0});
+    AddEnemySpawner("Enemy", {0, 0, 6});  // spawned first
+    AddEnemySpawner("EnemyChallenger", {3, 0, 6});
+    level->challengerInfo.enable = true;
+    StartWithViews(false, false, false, capture);
+    game::VersusDynamicView* cut = Shown<game::VersusDynamicView>();
+    ASSERT_NE(cut, nullptr);
+    EXPECT_TRUE(cut->IsPlaying());
+    EXPECT_NE(cut->ThumbnailTexture(), nullptr);
+    EXPECT_EQ(drewChallenger, std::vector<bool>{true});
+}
+
+TEST_F(LevelViews, TheRenderedCutInWithStandardEnemiesOnlyDrawsNobody) {
+    game::SkinPreviewCaptureService* capture = AddCaptureService();
+    AddPlayerSpawner({0, 0, 0});
+    AddEnemySpawner("Enemy", {0, 0, 6});
+    level->challengerInfo.enable = true;
+    StartWithViews(false, false, false, capture);
+    game::VersusDynamicView* cut = Shown<game::VersusDynamicView>();
+    ASSERT_NE(cut, nullptr);
+    EXPECT_FALSE(cut->IsPlaying());
+    EXPECT_EQ(cut->ThumbnailTexture(), nullptr);
+    EXPECT_TRUE(drewChallenger.empty());
 }
