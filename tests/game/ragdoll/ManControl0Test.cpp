@@ -200,11 +200,14 @@ TEST_F(RagdollTest, FirstStepBlowUpFreeze) {
 // (which is what set off the blow-up guard in ordinary sprints).
 TEST_F(RagdollTest, PinningOfASlidingFootIsBounded) {
     AddGround();
-    AddCharacter();
-    ASSERT_GT(control->settings.footFrictionMaxAcceleration, 0.0f) << "Player0 bounds its pinning";
-    const float cap = control->settings.footFrictionMaxAcceleration;
-    const engine::Vec3 look{0, 0, 10};
+    float x = 0;
     for (float slip : {-14.0f, -1.0f}) {
+        // Each slip on a body of its own standing at rest: the fast slip's step may lift its foot.
+        AddCharacter("Characters/TunedHumanoid", true, {x, 0, 0});
+        ASSERT_GT(control->settings.footFrictionMaxAcceleration, 0.0f) << "Player0 bounds its pinning";
+        const float cap = control->settings.footFrictionMaxAcceleration;
+        const engine::Vec3 look{x, 0, 10};
+        x += 3;
         for (ManPart* p : man->EnumerateParts()) {
             p->Rigidbody()->SetVelocity(engine::math::Zero);
             p->Rigidbody()->SetAngularVelocity(engine::math::Zero);
@@ -212,7 +215,7 @@ TEST_F(RagdollTest, PinningOfASlidingFootIsBounded) {
         Parts().LegL()->Rigidbody()->SetVelocity({0, 0, slip});
         control->SetPrevState(true, true, true);
         control->ManualFixedUpdate(dt, Motion::Sprint, look, 1);
-        ASSERT_TRUE(control->PrevPivotFootIsLeft() && control->IsGroundingL()) << "the left foot is pinned";
+        ASSERT_TRUE(control->PrevPivotFootIsLeft() && control->IsGroundingL()) << "the left foot is pinned, slip " << slip;
         // The body's momentum: the joints only pass it around, the ground's friction adds little.
         auto forward = [&] {
             float p = 0;
