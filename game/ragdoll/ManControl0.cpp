@@ -418,9 +418,7 @@ void ManControl0::FixedUpdateMotion(float deltaTime, const MotionSettings& s, bo
     if (L && prevPivotFootIsLeft && prevIsGroundingL && isGroundingL && legL) pinned = legL;
     if (!L && !prevPivotFootIsLeft && prevIsGroundingR && isGroundingR && legR) pinned = legR;
     if (pinned && pinned->Rigidbody()) {
-        Vec3 w = pinned->Rigidbody()->GetPointVelocity(pinned->EndPos());
-        w.y = 0;
-        Vec3 a = -settings.footFrictionPowerFactor * w;
+        Vec3 a = -settings.footFrictionPowerFactor * PinningSlip(*pinned, s.footFrictionSideFromBody);
         // A grip holds so much and no more: a foot that counts as standing while it sweeps over
         // the ground at running speed would otherwise throw the whole body by metres per second
         // in one step (what set off the blow-up guard in ordinary sprints).
@@ -429,6 +427,19 @@ void ManControl0::FixedUpdateMotion(float deltaTime, const MotionSettings& s, bo
         for (ManPart* part : man->EnumerateParts())
             if (engine::Rigidbody* rb = part->Rigidbody()) rb->AddForce(a, ForceMode::Acceleration);
     }
+}
+
+Vec3 ManControl0::PinningSlip(ManPart& foot, bool sideFromBody) const {
+    Vec3 w = foot.Rigidbody()->GetPointVelocity(foot.EndPos());
+    w.y = 0;
+    if (!sideFromBody) return w;
+    // Across the heading the foot's slip is mostly the body rolling over it (the foot is a metre
+    // below the hips), and pinning it threw the body sideways after a turn; the grip should stop
+    // the body's own sideways drift instead.
+    const Vec3 f = engine::math::HorizontalDirection(Forward());
+    Vec3 v = Velocity();
+    v.y = 0;
+    return f * glm::dot(f, w) + (v - f * glm::dot(f, v));
 }
 
 void ManControl0::UpdateJointPid(float deltaTime, ManPart* part, PidControllerQ& pid, float targetRotationAngle,

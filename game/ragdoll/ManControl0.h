@@ -85,6 +85,9 @@ public:
         float PivotKneeTargetAngle() const { return pivotKneeTargetAngle; }
         float SteppingKneeTargetAngle() const { return steppingKneeTargetAngle; }
         const PidSettings& KneePid() const { return kneePid; }
+        /// Whether the pivot-foot pinning takes its part across the hips' heading from the body's
+        /// sideways velocity rather than from the foot's slip (false: the slip in every direction).
+        bool FootFrictionSideFromBody() const { return footFrictionSideFromBody; }
 
         /// Authored fields.
         template <class F>
@@ -109,6 +112,7 @@ public:
             f("pivotKneeTargetAngle", pivotKneeTargetAngle);
             f("steppingKneeTargetAngle", steppingKneeTargetAngle);
             f("kneePid", kneePid);
+            f("footFrictionSideFromBody", footFrictionSideFromBody);
         }
 
         float pivotSwitchThreshold = 0;
@@ -131,6 +135,7 @@ public:
         float pivotKneeTargetAngle = 0;
         float steppingKneeTargetAngle = 0;
         PidSettings kneePid;
+        bool footFrictionSideFromBody = false;
     };
 
     /// Rest data of one driven joint, in its parent's frame.
@@ -219,6 +224,8 @@ public:
     /// Drives one part towards its rest pose bent by targetRotationAngle about its joint axis.
     void UpdateJointPid(float deltaTime, ManPart* part, PidControllerQ& pid, float targetRotationAngle,
                         float powerFactor);
+    /// The horizontal slip of a standing foot (with a rigid body) that its pinning works against.
+    engine::Vec3 PinningSlip(ManPart& foot, bool sideFromBody) const;
 
     // --- Run-time state, read-only (tools and tests) ----------------------------------------------
 

@@ -200,11 +200,14 @@ TEST_F(RagdollTest, FirstStepBlowUpFreeze) {
 // (which is what set off the blow-up guard in ordinary sprints).
 TEST_F(RagdollTest, PinningOfASlidingFootIsBounded) {
     AddGround();
-    AddCharacter();
-    ASSERT_GT(control->settings.footFrictionMaxAcceleration, 0.0f) << "Player0 bounds its pinning";
-    const float cap = control->settings.footFrictionMaxAcceleration;
-    const engine::Vec3 look{0, 0, 10};
+    float x = 0;
     for (float slip : {-14.0f, -1.0f}) {
+        // Each slip on a body of its own standing at rest: the fast slip's step may lift its foot.
+        AddCharacter("Characters/TunedHumanoid", true, {x, 0, 0});
+        ASSERT_GT(control->settings.footFrictionMaxAcceleration, 0.0f) << "Player0 bounds its pinning";
+        const float cap = control->settings.footFrictionMaxAcceleration;
+        const engine::Vec3 look{x, 0, 10};
+        x += 3;
         for (ManPart* p : man->EnumerateParts()) {
             p->Rigidbody()->SetVelocity(engine::math::Zero);
             p->Rigidbody()->SetAngularVelocity(engine::math::Zero);
@@ -212,7 +215,7 @@ TEST_F(RagdollTest, PinningOfASlidingFootIsBounded) {
         Parts().LegL()->Rigidbody()->SetVelocity({0, 0, slip});
         control->SetPrevState(true, true, true);
         control->ManualFixedUpdate(dt, Motion::Sprint, look, 1);
-        ASSERT_TRUE(control->PrevPivotFootIsLeft() && control->IsGroundingL()) << "the left foot is pinned";
+        ASSERT_TRUE(control->PrevPivotFootIsLeft() && control->IsGroundingL()) << "the left foot is pinned, slip " << slip;
         // The body's momentum: the joints only pass it around, the ground's friction adds little.
         auto forward = [&] {
             float p = 0;
@@ -225,6 +228,62 @@ TEST_F(RagdollTest, PinningOfASlidingFootIsBounded) {
         // A slow slip is pinned in full (0.99 of the drag aside), a fast one up to the bound.
         const float expected = std::min(-slip * 0.99f * control->settings.footFrictionPowerFactor, cap) * dt;
         EXPECT_NEAR(gained, expected, 0.15f * expected + 0.05f) << "slip " << slip;
+    }
+}
+
+// Across the hips' heading the pinning may stop the body's own sideways drift instead of the foot's
+// sideways slip (mostly the body rolling over the foot, which threw it off course after a turn);
+// along the heading it works on the foot's slip either way.
+TEST_F(RagdollTest, PinningAcrossTheHeadingFromTheBodysDrift) {
+    AddGround();
+    const engine::Vec3 look{0, 0, 10};  // the hips face +z, so x is across the heading
+    struct Case {
+        bool sideFromBody;
+        float bodySide;  // every part's sideways speed, m/s
+        float footSide;  // the left leg's sideways speed on top of it
+        float footBack;  // and its speed along -z
+        float slipSide;  // the sideways slip the pinning should work against
+    } cases[] = {
+        {false, 0.0f, 1.5f, 0.0f, 1.5f},  // the foot's slip, as it is
+        {true, 0.0f, 1.5f, 0.0f, 0.0f},   // the body does not drift: no sideways pull
+        {true, 0.8f, 0.0f, 0.0f, 0.8f},   // the body drifts: pulled back
+        {true, 0.0f, 0.0f, 1.0f, 0.0f},   // along the heading: the foot's slip still drives
+    };
+    auto momentum = [&] {
+        engine::Vec3 p(0);
+        for (ManPart* part : man->EnumerateParts()) p += part->Rigidbody()->Mass() * part->Rigidbody()->Velocity();
+        return p / control->Mass();
+    };
+    for (const Case& c : cases) {
+        // A fresh body each time, standing square to +z.
+        if (root) engine::DestroyImmediate(root);
+        AddCharacter();
+        const float k = control->settings.footFrictionPowerFactor;
+        control->sprintSettings.footFrictionSideFromBody = c.sideFromBody;
+        for (ManPart* part : man->EnumerateParts()) {
+            part->Rigidbody()->SetVelocity({c.bodySide, 0, 0});
+            part->Rigidbody()->SetAngularVelocity(engine::math::Zero);
+        }
+        Parts().LegL()->Rigidbody()->SetVelocity({c.bodySide + c.footSide, 0, -c.footBack});
+        // The controller's velocity is a moving average: fill it with the body's velocity.
+        for (int i = 0; i < 10; ++i) control->UpdateCenterOfMass();
+        const engine::Vec3 body = control->Velocity();
+        const engine::Vec3 slip = control->PinningSlip(*Parts().LegL(), c.sideFromBody);
+        EXPECT_NEAR(slip.x, c.sideFromBody ? body.x : c.bodySide + c.footSide, 1e-4f);
+        EXPECT_NEAR(slip.z, -c.footBack, 1e-4f);
+
+        control->SetPrevState(true, true, true);
+        const engine::Vec3 before = momentum();
+        control->ManualFixedUpdate(dt, Motion::Sprint, look, 1);
+        ASSERT_TRUE(control->PrevPivotFootIsLeft() && control->IsGroundingL()) << "the left foot is pinned";
+        Step();
+        const engine::Vec3 gained = momentum() - before;
+        // The pull of the pinning, 0.99 of the drag aside; the ground's friction on the feet adds
+        // a few cm/s.
+        EXPECT_NEAR(gained.x, -k * 0.99f * c.slipSide * dt, 0.06f) << c.sideFromBody << " " << c.bodySide << " " << c.footSide;
+        if (c.footBack > 0) {
+            EXPECT_GT(gained.z, 0.5f * k * c.footBack * dt) << "driven along the heading";
+        }
     }
 }
 

@@ -53,12 +53,14 @@ protected:
         g->AddComponent<game::Ground>();
         return g;
     }
-    /// The humanoid under the level, started with the given settings (the tuned humanoid's by default).
-    game::ManControl0* AddCharacter(const char* path = "Characters/TunedHumanoid", bool start = true) {
+    /// The humanoid under the level at position, started with the given settings (the tuned humanoid's
+    /// by default).
+    game::ManControl0* AddCharacter(const char* path = "Characters/TunedHumanoid", bool start = true,
+                                    engine::Vec3 position = engine::math::Zero) {
         auto t = engine::Resources::Load<engine::Template>(path);
         EXPECT_TRUE(t) << path;
         if (!t) return nullptr;
-        root = engine::Instantiate(*t, engine::math::Zero, engine::math::Identity, level->GetTransform());
+        root = engine::Instantiate(*t, position, engine::math::Identity, level->GetTransform());
         control = root->GetComponent<game::ManControl0>();
         man = root->GetComponent<game::Man>();
         if (start) control->ManualStart(nullptr, true);

@@ -78,9 +78,12 @@ TEST_F(RagdollTest, ControlledRagdollsStepWithoutAllocating) {
         }
     };
     // Warm-up: scratch buffers and Bullet's caches reach their size. Each half sprints and stands
-    // at least as long as it does while counting, so that the busiest contacts come up before.
-    step(240, true);
-    step(240, false);
+    // at least as long as it does while counting, twice, so that the busiest contacts (a longer
+    // stride's may come up late) come up before.
+    for (int round = 0; round < 2; ++round) {
+        step(240, true);
+        step(240, false);
+    }
     allocations = 0;
     counting = true;
     step(120, true);
