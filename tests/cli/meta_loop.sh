@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The meta game around the levels, headless: from the avatar and ranking levels at the end of the
-# table, the bot's run shows ranking views, wins skins and gathers avatar points, and the summary
+# The meta game around the levels, headless: from the levels after the first fourteen (avatar and
+# ranking levels among them), the bot's run shows ranking views, wins skins and gathers avatar points, and the summary
 # reads them back from the saved record. The level tables name a small test crowd here. Then, on the
 # shipped tables, a bot that takes the avatar gauge's rewarded offer unlocks an avatar at once.
 set -euo pipefail
@@ -13,7 +13,7 @@ cp -r "$top/tests/data/progression/loop/ChallengerProfileTables" "$work/res/"
 for t in "$top"/assets/Resources/LevelTables/LevelTable_*.json; do
   sed -E 's/("challengerProfileTableName":[[:space:]]*)"[^"]*"/\1"ChallengerProfileTable_Loop"/' "$t" >"$work/res/LevelTables/$(basename "$t")"
 done
-# A record that starts at the first avatar level (index 14), as if the listed levels were played.
+# A record that starts after the first fourteen levels (index 14), as if they were played.
 python3 - "$work/data/prefs.json" <<'PY'
 import json, sys
 env = {"testGroupAssigned": True, "testGroupValues": ["LevelTable_0"], "userData": json.dumps({"levelIndex": 14})}
