@@ -29,6 +29,7 @@ constexpr float kMaxAngularVelocity = 62.831856f;  // ten turns per second
 constexpr float kHardGroundHitSqrSpeed = 12.5f;
 constexpr int kHitBufferSize = 1024;
 constexpr float kMissingFootPenalty = 1e9f;
+constexpr float kOnCourseCos = 0.9659258f;  // cos 15 degrees: the body runs on course within it
 
 template <class T>
 T* FindInParents(engine::GameObject* g) {
@@ -287,6 +288,7 @@ void ManControl0::UpdateCenterOfMass() {
         v /= totalMass;
     }
     SetCenterOfMass(c);
+    currentVelocity = v;
     SetVelocity(velocityFilter.Update(v));
     SetMass(totalMass);
     SetEnergy(rotational + potential + 0.5f * totalMass * glm::dot(v, v));
@@ -399,11 +401,13 @@ void ManControl0::FixedUpdateMotion(float deltaTime, const MotionSettings& s, bo
 
     ManPart* hips = p.Hips();
     engine::Rigidbody* hipsBody = hips ? hips->Rigidbody() : nullptr;
+    Vec3 lookDirection = engine::math::Zero;
     if (hipsBody) {
         const Vec3 position = Position();
         Vec3 d = lookTargetPosition;
         d.y = position.y;
         d -= position;
+        lookDirection = engine::math::HorizontalDirection(d);
         const Quat look = engine::math::LookRotation(d, engine::math::Up);
         const Quat pitch = engine::math::AngleAxis(s.chestPitchTargetAngle, engine::math::Right);
         const Vec3 torque = chestPid.Update(hipsBody->Rotation(), look * pitch, deltaTime);
@@ -418,26 +422,50 @@ void ManControl0::FixedUpdateMotion(float deltaTime, const MotionSettings& s, bo
     if (L && prevPivotFootIsLeft && prevIsGroundingL && isGroundingL && legL) pinned = legL;
     if (!L && !prevPivotFootIsLeft && prevIsGroundingR && isGroundingR && legR) pinned = legR;
     if (pinned && pinned->Rigidbody()) {
-        Vec3 a = -settings.footFrictionPowerFactor * PinningSlip(*pinned, s.footFrictionSideFromBody);
-        // A grip holds so much and no more: a foot that counts as standing while it sweeps over
-        // the ground at running speed would otherwise throw the whole body by metres per second
-        // in one step (what set off the blow-up guard in ordinary sprints).
-        const float cap = settings.footFrictionMaxAcceleration, size = glm::length(a);
-        if (cap > 0 && size > cap) a *= cap / size;
+        const bool toLook = s.footFrictionSteersToLook && lookDirection != engine::math::Zero;
+        const Vec3 a = PinningAcceleration(*pinned, s, toLook ? lookDirection : engine::math::HorizontalDirection(Forward()));
         for (ManPart* part : man->EnumerateParts())
             if (engine::Rigidbody* rb = part->Rigidbody()) rb->AddForce(a, ForceMode::Acceleration);
     }
 }
 
+Vec3 ManControl0::PinningAcceleration(ManPart& foot, const MotionSettings& s, const Vec3& heading) const {
+    const float k = settings.footFrictionPowerFactor;
+    Vec3 a = -k * PinningSlip(foot, s.footFrictionSideFromBody, heading);
+    if (s.footFrictionSteersToLook) {
+        // Braking along the new direction while the body still runs the old way after a turn
+        // spends the grip on the wrong thing and vaults the body over the planted leg into a long
+        // flight off course; and a brake past the body's own forward speed throws it backwards.
+        Vec3 v = currentVelocity;
+        v.y = 0;
+        const float forward = glm::dot(heading, v), along = glm::dot(heading, a);
+        if (along < 0) {
+            const bool onCourse = forward > 0 && forward >= glm::length(v) * kOnCourseCos;
+            a += heading * ((onCourse ? std::max(along, -k * forward) : 0.0f) - along);
+        }
+    }
+    // A grip holds so much and no more: a foot that counts as standing while it sweeps over the
+    // ground at running speed would otherwise throw the whole body by metres per second in one
+    // step (what set off the blow-up guard in ordinary sprints).
+    const float cap = settings.footFrictionMaxAcceleration, size = glm::length(a);
+    if (cap > 0 && size > cap) a *= cap / size;
+    return a;
+}
+
 Vec3 ManControl0::PinningSlip(ManPart& foot, bool sideFromBody) const {
+    return PinningSlip(foot, sideFromBody, engine::math::HorizontalDirection(Forward()));
+}
+
+Vec3 ManControl0::PinningSlip(ManPart& foot, bool sideFromBody, const Vec3& heading) const {
     Vec3 w = foot.Rigidbody()->GetPointVelocity(foot.EndPos());
     w.y = 0;
     if (!sideFromBody) return w;
     // Across the heading the foot's slip is mostly the body rolling over it (the foot is a metre
     // below the hips), and pinning it threw the body sideways after a turn; the grip should stop
-    // the body's own sideways drift instead.
-    const Vec3 f = engine::math::HorizontalDirection(Forward());
-    Vec3 v = Velocity();
+    // the body's own sideways drift instead: this step's, as the moving average lags by some
+    // 40 ms, in which the bounded pull overshot a turn by metres per second.
+    const Vec3& f = heading;
+    Vec3 v = currentVelocity;
     v.y = 0;
     return f * glm::dot(f, w) + (v - f * glm::dot(f, v));
 }

@@ -88,6 +88,9 @@ public:
         /// Whether the pivot-foot pinning takes its part across the hips' heading from the body's
         /// sideways velocity rather than from the foot's slip (false: the slip in every direction).
         bool FootFrictionSideFromBody() const { return footFrictionSideFromBody; }
+        /// Whether the pinning splits along and across the look direction rather than the hips'
+        /// heading, and along it brakes only a body on course, never past its own forward speed.
+        bool FootFrictionSteersToLook() const { return footFrictionSteersToLook; }
 
         /// Authored fields.
         template <class F>
@@ -113,6 +116,7 @@ public:
             f("steppingKneeTargetAngle", steppingKneeTargetAngle);
             f("kneePid", kneePid);
             f("footFrictionSideFromBody", footFrictionSideFromBody);
+            f("footFrictionSteersToLook", footFrictionSteersToLook);
         }
 
         float pivotSwitchThreshold = 0;
@@ -136,6 +140,7 @@ public:
         float steppingKneeTargetAngle = 0;
         PidSettings kneePid;
         bool footFrictionSideFromBody = false;
+        bool footFrictionSteersToLook = false;
     };
 
     /// Rest data of one driven joint, in its parent's frame.
@@ -226,6 +231,12 @@ public:
                         float powerFactor);
     /// The horizontal slip of a standing foot (with a rigid body) that its pinning works against.
     engine::Vec3 PinningSlip(ManPart& foot, bool sideFromBody) const;
+    /// The same, split along and across the horizontal unit direction heading.
+    engine::Vec3 PinningSlip(ManPart& foot, bool sideFromBody, const engine::Vec3& heading) const;
+    /// The pinning's acceleration, bounded, for a foot pinned while running towards heading.
+    engine::Vec3 PinningAcceleration(ManPart& foot, const MotionSettings& motionSettings, const engine::Vec3& heading) const;
+    /// The centre of mass's velocity of this step, before the moving average.
+    const engine::Vec3& CurrentVelocity() const { return currentVelocity; }
 
     // --- Run-time state, read-only (tools and tests) ----------------------------------------------
 
@@ -279,6 +290,7 @@ private:
     bool prevPivotFootIsLeft = false;
     float prevEnegry = 0;
     LowPassFilter3 velocityFilter;
+    engine::Vec3 currentVelocity{0, 0, 0};
     std::vector<CollisionGimmickInfo> collisionGimmickInfos;  // sorted by id, like a map
     std::vector<CollisionGimmickInfo> gimmickReportsInFlight;  // this step's, while delivered
     std::string debugLogBuffer;

@@ -287,6 +287,104 @@ TEST_F(RagdollTest, PinningAcrossTheHeadingFromTheBodysDrift) {
     }
 }
 
+// The sideways pull works on the body's drift of this step: the controller's moving average lags
+// by some 40 ms, in which the bounded pull overshot a turn by metres per second.
+TEST_F(RagdollTest, SidewaysPinningUsesThisStepsDrift) {
+    AddGround();
+    AddCharacter();
+    auto setAll = [&](const engine::Vec3& v) {
+        for (ManPart* part : man->EnumerateParts()) {
+            part->Rigidbody()->SetVelocity(v);
+            part->Rigidbody()->SetAngularVelocity(engine::math::Zero);
+        }
+    };
+    setAll(engine::math::Zero);
+    for (int i = 0; i < 10; ++i) control->UpdateCenterOfMass();
+    setAll({0.8f, 0, 0});  // the hips face +z: a sudden drift across the heading
+    control->UpdateCenterOfMass();
+    ASSERT_LT(control->Velocity().x, 0.2f) << "the moving average still remembers the standing body";
+    EXPECT_NEAR(control->CurrentVelocity().x, 0.8f, 1e-4f);
+    EXPECT_NEAR(control->PinningSlip(*Parts().LegL(), true).x, 0.8f, 1e-4f);
+}
+
+// Steering to the look direction: the pinning splits along and across it, and along it brakes
+// only a body running on course, and no more than its own forward speed; a body still running the
+// old way is turned, not braked.
+TEST_F(RagdollTest, PinningSteersToTheLookDirection) {
+    AddGround();
+    const engine::Vec3 x{1, 0, 0};  // the look direction; the hips face +z
+    enum class Along { FootSlip, BodySpeed, None };
+    struct Case {
+        const char* name;
+        bool steers;
+        engine::Vec3 body;  // every part's velocity
+        float foot;         // the left leg's velocity along x (its z is the body's)
+        Along along;        // what the pull along x works against
+    } cases[] = {
+        {"off: the design's pinning", false, {5, 0, 0}, 1.0f, Along::FootSlip},
+        {"on course: braked as designed", true, {5, 0, 0}, 1.0f, Along::FootSlip},
+        {"slow: the brake bounded by the body's speed", true, {0.5f, 0, 0}, 2.0f, Along::BodySpeed},
+        {"off course: turned, not braked", true, {0, 0, 5}, 1.0f, Along::None},
+        {"the old way: driven the new way", true, {-3, 0, 0}, -3.0f, Along::FootSlip},
+    };
+    for (const Case& c : cases) {
+        if (root) engine::DestroyImmediate(root);
+        AddCharacter();
+        auto& s = control->sprintSettings;
+        s.footFrictionSideFromBody = true;
+        s.footFrictionSteersToLook = c.steers;
+        control->settings.footFrictionMaxAcceleration = 0;  // unbounded, to read the rule alone
+        const float k = control->settings.footFrictionPowerFactor;
+        for (ManPart* part : man->EnumerateParts()) {
+            part->Rigidbody()->SetVelocity(c.body);
+            part->Rigidbody()->SetAngularVelocity(engine::math::Zero);
+        }
+        Parts().LegL()->Rigidbody()->SetVelocity({c.foot, 0, c.body.z});
+        control->UpdateCenterOfMass();
+        const engine::Vec3 v = control->CurrentVelocity();  // the leg's speed shifts it a little
+        const float along = c.along == Along::FootSlip ? -k * c.foot : c.along == Along::BodySpeed ? -k * v.x : 0.0f;
+        const engine::Vec3 a = control->PinningAcceleration(*Parts().LegL(), s, x);
+        EXPECT_NEAR(a.x, along, 1e-3f * k) << c.name;
+        EXPECT_NEAR(a.z, -k * v.z, 1e-3f * k) << c.name << ": the body's drift across the look direction";
+        EXPECT_EQ(a.y, 0.0f) << c.name;
+    }
+    // The bound still holds over the whole pull.
+    control->settings.footFrictionMaxAcceleration = 165;
+    for (ManPart* part : man->EnumerateParts()) part->Rigidbody()->SetVelocity({0, 0, 10});
+    control->UpdateCenterOfMass();
+    EXPECT_NEAR(glm::length(control->PinningAcceleration(*Parts().LegL(), control->sprintSettings, x)), 165.0f, 1e-2f);
+
+    // In a step: the hips still face +z while the look has turned to +x, and the body drifts on
+    // along +z over a planted foot. Split by the hips' heading that is no slip at all; split by the
+    // look direction it is drift across it, pulled back.
+    auto momentumZ = [&] {
+        float p = 0;
+        for (ManPart* part : man->EnumerateParts()) p += part->Rigidbody()->Mass() * part->Rigidbody()->Velocity().z;
+        return p / control->Mass();
+    };
+    float gained[2] = {0, 0}, drift = 0, k = 0;
+    for (bool steers : {false, true}) {
+        if (root) engine::DestroyImmediate(root);
+        AddCharacter();
+        control->sprintSettings.footFrictionSteersToLook = steers;
+        k = control->settings.footFrictionPowerFactor;
+        for (ManPart* part : man->EnumerateParts()) {
+            part->Rigidbody()->SetVelocity({0, 0, 1});
+            part->Rigidbody()->SetAngularVelocity(engine::math::Zero);
+        }
+        Parts().LegL()->Rigidbody()->SetVelocity(engine::math::Zero);
+        control->SetPrevState(true, true, true);
+        drift = momentumZ();
+        control->ManualFixedUpdate(dt, Motion::Sprint, control->Position() + engine::Vec3(10, 0, 0), 1);
+        ASSERT_TRUE(control->PrevPivotFootIsLeft() && control->IsGroundingL()) << "the left foot is pinned";
+        Step();
+        gained[steers] = momentumZ() - drift;
+    }
+    // Both lose the same to the sliding right foot's friction; only the look's split pulls back.
+    EXPECT_NEAR(gained[1] - gained[0], -k * 0.99f * drift * dt, 0.05f);
+    EXPECT_GT(gained[0], -0.25f) << "no pull along the hips' heading over a planted foot";
+}
+
 // Without ground under the hips the feet never count as standing, however close they are.
 TEST_F(RagdollTest, NoGroundingWithoutDetectedGround) {
     AddCharacter();  // no ground at all: the feet stand at y = 0 in the air
