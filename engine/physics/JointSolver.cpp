@@ -1,6 +1,7 @@
 #include "engine/physics/JointSolver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <emmintrin.h>
 
 namespace engine::physics_detail {
@@ -72,10 +73,117 @@ inline btScalar SolveRow(btSolverBody& a, btSolverBody& b, btSolverConstraint& c
 
 }  // namespace
 
+void JointSolver::ConvertJoint(btSolverConstraint* rows, btTypedConstraint* constraint, const btTypedConstraint::btConstraintInfo1& info1,
+                               int idA, int idB, const btContactSolverInfo& info) {
+    const btRigidBody& rbA = constraint->getRigidBodyA();
+    const btRigidBody& rbB = constraint->getRigidBodyB();
+    const btSolverBody& bodyA = m_tmpSolverBodyPool[idA];
+    const btSolverBody& bodyB = m_tmpSolverBodyPool[idB];
+    const int iterations =
+        constraint->getOverrideNumSolverIterations() > 0 ? constraint->getOverrideNumSolverIterations() : info.m_numIterations;
+    m_maxOverrideNumSolverIterations = std::max(m_maxOverrideNumSolverIterations, iterations);
+    const int n = info1.m_numConstraintRows;
+    for (int j = 0; j < n; ++j) {
+        btSolverConstraint& r = rows[j];
+        std::memset(static_cast<void*>(&r), 0, sizeof(btSolverConstraint));
+        r.m_lowerLimit = -SIMD_INFINITY;
+        r.m_upperLimit = SIMD_INFINITY;
+        r.m_solverBodyIdA = idA;
+        r.m_solverBodyIdB = idB;
+        r.m_overrideNumSolverIterations = iterations;
+    }
+    btTypedConstraint::btConstraintInfo2 info2;
+    info2.fps = 1.f / info.m_timeStep;
+    info2.erp = info.m_erp;
+    info2.m_J1linearAxis = rows->m_contactNormal1;
+    info2.m_J1angularAxis = rows->m_relpos1CrossNormal;
+    info2.m_J2linearAxis = rows->m_contactNormal2;
+    info2.m_J2angularAxis = rows->m_relpos2CrossNormal;
+    info2.rowskip = sizeof(btSolverConstraint) / sizeof(btScalar);
+    info2.m_constraintError = &rows->m_rhs;
+    rows->m_cfm = info.m_globalCfm;
+    info2.m_damping = info.m_damping;
+    info2.cfm = &rows->m_cfm;
+    info2.m_lowerLimit = &rows->m_lowerLimit;
+    info2.m_upperLimit = &rows->m_upperLimit;
+    info2.m_numIterations = info.m_numIterations;
+    constraint->getInfo2(&info2);
+
+    const btScalar breaking = constraint->getBreakingImpulseThreshold();
+    const btMatrix3x3& invIA = rbA.getInvInertiaTensorWorld();
+    const btMatrix3x3& invIB = rbB.getInvInertiaTensorWorld();
+    const btVector3& factorA = rbA.getAngularFactor();
+    const btVector3& factorB = rbB.getAngularFactor();
+    const btScalar invMassA = rbA.getInvMass(), invMassB = rbB.getInvMass();
+    const btVector3 zero(0, 0, 0);
+    const btVector3 linA = rbA.getLinearVelocity() + (bodyA.m_originalBody ? bodyA.m_externalForceImpulse : zero);
+    const btVector3 angA = rbA.getAngularVelocity() + (bodyA.m_originalBody ? bodyA.m_externalTorqueImpulse : zero);
+    const btVector3 linB = rbB.getLinearVelocity() + (bodyB.m_originalBody ? bodyB.m_externalForceImpulse : zero);
+    const btVector3 angB = rbB.getAngularVelocity() + (bodyB.m_originalBody ? bodyB.m_externalTorqueImpulse : zero);
+    for (int j = 0; j < n; ++j) {
+        btSolverConstraint& r = rows[j];
+        if (r.m_upperLimit >= breaking) r.m_upperLimit = breaking;
+        if (r.m_lowerLimit <= -breaking) r.m_lowerLimit = -breaking;
+        r.m_originalContactPoint = constraint;
+        const btVector3 iMJaA = invIA * r.m_relpos1CrossNormal;
+        const btVector3 iMJaB = invIB * r.m_relpos2CrossNormal;
+        r.m_angularComponentA = iMJaA * factorA;
+        r.m_angularComponentB = iMJaB * factorB;
+        const btVector3 iMJlA = r.m_contactNormal1 * invMassA;
+        const btVector3 iMJlB = r.m_contactNormal2 * invMassB;
+        btScalar sum = iMJlA.dot(r.m_contactNormal1);
+        sum += iMJaA.dot(r.m_relpos1CrossNormal);
+        sum += iMJlB.dot(r.m_contactNormal2);
+        sum += iMJaB.dot(r.m_relpos2CrossNormal);
+        r.m_jacDiagABInv = btFabs(sum) > SIMD_EPSILON ? btScalar(1) / sum : btScalar(0);
+        const btScalar vel1 = r.m_contactNormal1.dot(linA) + r.m_relpos1CrossNormal.dot(angA);
+        const btScalar vel2 = r.m_contactNormal2.dot(linB) + r.m_relpos2CrossNormal.dot(angB);
+        const btScalar relVel = vel1 + vel2;
+        const btScalar velocityError = btScalar(0) - relVel * info2.m_damping;
+        const btScalar penetrationImpulse = r.m_rhs * r.m_jacDiagABInv;
+        const btScalar velocityImpulse = velocityError * r.m_jacDiagABInv;
+        r.m_rhs = penetrationImpulse + velocityImpulse;
+        r.m_appliedImpulse = 0.f;
+    }
+}
+
 void JointSolver::convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) {
-    btSequentialImpulseConstraintSolver::convertJoints(constraints, numConstraints, info);
+    for (int i = 0; i < numConstraints; ++i) {
+        constraints[i]->buildJacobian();
+        constraints[i]->internalSetAppliedImpulse(0.0f);
+    }
+    m_tmpConstraintSizesPool.resizeNoInitialize(numConstraints);
+    int total = 0;
+    for (int i = 0; i < numConstraints; ++i) {
+        btTypedConstraint::btConstraintInfo1& info1 = m_tmpConstraintSizesPool[i];
+        if (btJointFeedback* fb = constraints[i]->getJointFeedback()) {
+            fb->m_appliedForceBodyA.setZero();
+            fb->m_appliedTorqueBodyA.setZero();
+            fb->m_appliedForceBodyB.setZero();
+            fb->m_appliedTorqueBodyB.setZero();
+        }
+        if (constraints[i]->isEnabled()) {
+            constraints[i]->getInfo1(&info1);
+        } else {
+            info1.m_numConstraintRows = 0;
+            info1.nub = 0;
+        }
+        total += info1.m_numConstraintRows;
+    }
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(total);
     running_.resizeNoInitialize(0);
     int row = 0;
+    for (int i = 0; i < numConstraints; ++i) {
+        const int n = m_tmpConstraintSizesPool[i].m_numConstraintRows;
+        if (n) {
+            btTypedConstraint* c = constraints[i];
+            const int idA = getOrInitSolverBody(c->getRigidBodyA(), info.m_timeStep);
+            const int idB = getOrInitSolverBody(c->getRigidBodyB(), info.m_timeStep);
+            ConvertJoint(&m_tmpSolverNonContactConstraintPool[row], c, m_tmpConstraintSizesPool[i], idA, idB, info);
+        }
+        row += n;
+    }
+    row = 0;
     for (int i = 0; i < numConstraints; ++i) {
         const int n = m_tmpConstraintSizesPool[i].m_numConstraintRows;
         auto* cache = static_cast<JointWarmCache*>(constraints[i]->getUserConstraintPtr());

@@ -57,6 +57,11 @@ protected:
     btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) override;
 
 private:
+    // Bullet's row setup of one joint, with each body's inverse inertia applied to a row's axis
+    // once where Bullet applies it twice: the same numbers.
+    void ConvertJoint(btSolverConstraint* rows, btTypedConstraint* constraint, const btTypedConstraint::btConstraintInfo1& info1,
+                      int idA, int idB, const btContactSolverInfo& info);
+
     long step_ = 0;
     btAlignedObjectArray<JointWarmCache*> running_;  // caches of the joints of the running group
 };
