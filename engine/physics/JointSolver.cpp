@@ -71,6 +71,44 @@ inline btScalar SolveRow(btSolverBody& a, btSolverBody& b, btSolverConstraint& c
     return delta * (btScalar(1) / c.m_jacDiagABInv);  // the residual Bullet's iteration sums
 }
 
+// A body whose impulses are applied without its factors: both are 1 on every axis, and x * 1 is x.
+bool UnitFactors(const btSolverBody& b) {
+    const btVector3& l = b.m_linearFactor;
+    const btVector3& a = b.m_angularFactor;
+    return l.x() == 1 && l.y() == 1 && l.z() == 1 && a.x() == 1 && a.y() == 1 && a.z() == 1;
+}
+
+inline void PushPacked(btSolverBody* body, __m128 lin, __m128 ang, __m128 d) {
+    _mm_storeu_ps(body->m_deltaLinearVelocity.m_floats, _mm_add_ps(Load(body->m_deltaLinearVelocity), _mm_mul_ps(lin, d)));
+    _mm_storeu_ps(body->m_deltaAngularVelocity.m_floats, _mm_add_ps(Load(body->m_deltaAngularVelocity), _mm_mul_ps(ang, d)));
+}
+
+// SolveRow on a packed row: the same operations in the same order.
+inline btScalar SolvePacked(JointSolver::PackedRow& c) {
+    btSolverBody* a = c.a;
+    btSolverBody* b = c.b;
+    btScalar delta = c.rhs - c.applied * c.cfm;
+    const btScalar va = Dot3(Load(c.n1), Load(a->m_deltaLinearVelocity)) + Dot3(Load(c.rel1), Load(a->m_deltaAngularVelocity));
+    const btScalar vb = Dot3(Load(c.n2), Load(b->m_deltaLinearVelocity)) + Dot3(Load(c.rel2), Load(b->m_deltaAngularVelocity));
+    delta -= va * c.jacDiagInv;
+    delta -= vb * c.jacDiagInv;
+    const btScalar applied = c.applied;
+    const btScalar sum = applied + delta;
+    if (sum < c.lower) {
+        delta = c.lower - applied;
+        c.applied = c.lower;
+    } else if (sum > c.upper) {
+        delta = c.upper - applied;
+        c.applied = c.upper;
+    } else {
+        c.applied = sum;
+    }
+    const __m128 d = _mm_set1_ps(delta);
+    if (c.pushA) PushPacked(a, Load(c.linA), Load(c.angA), d);
+    if (c.pushB) PushPacked(b, Load(c.linB), Load(c.angB), d);
+    return delta * c.invJacDiagInv;
+}
+
 }  // namespace
 
 void JointSolver::ConvertJoint(btSolverConstraint* rows, btTypedConstraint* constraint, const btTypedConstraint::btConstraintInfo1& info1,
@@ -233,7 +271,48 @@ btScalar JointSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, i
         }
         order[at++] = row++;
     }
+    Pack();
     return r;
+}
+
+void JointSolver::Pack() {
+    // The rows in the order they are solved, with what the sweep reads of them side by side and the
+    // impulse of 1 on each body worked out once; only for bodies without factors (every one here).
+    const int n = m_tmpSolverNonContactConstraintPool.size();
+    packed_.resizeNoInitialize(n);
+    for (int j = 0; j < n; ++j) {
+        const int index = m_orderNonContactConstraintPool[j];
+        const btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[index];
+        btSolverBody& a = m_tmpSolverBodyPool[c.m_solverBodyIdA];
+        btSolverBody& b = m_tmpSolverBodyPool[c.m_solverBodyIdB];
+        PackedRow& p = packed_[j];
+        p.pushA = a.m_originalBody != nullptr;
+        p.pushB = b.m_originalBody != nullptr;
+        if ((p.pushA && !UnitFactors(a)) || (p.pushB && !UnitFactors(b))) {
+            packed_.resizeNoInitialize(0);
+            return;
+        }
+        const __m128 n1 = Load(c.m_contactNormal1), n2 = Load(c.m_contactNormal2);
+        _mm_storeu_ps(p.n1.m_floats, n1);
+        _mm_storeu_ps(p.rel1.m_floats, Load(c.m_relpos1CrossNormal));
+        _mm_storeu_ps(p.n2.m_floats, n2);
+        _mm_storeu_ps(p.rel2.m_floats, Load(c.m_relpos2CrossNormal));
+        _mm_storeu_ps(p.linA.m_floats, _mm_mul_ps(n1, Load(a.m_invMass)));
+        _mm_storeu_ps(p.linB.m_floats, _mm_mul_ps(n2, Load(b.m_invMass)));
+        _mm_storeu_ps(p.angA.m_floats, Load(c.m_angularComponentA));
+        _mm_storeu_ps(p.angB.m_floats, Load(c.m_angularComponentB));
+        p.a = &a;
+        p.b = &b;
+        p.rhs = c.m_rhs;
+        p.cfm = c.m_cfm;
+        p.jacDiagInv = c.m_jacDiagABInv;
+        p.invJacDiagInv = btScalar(1) / c.m_jacDiagABInv;
+        p.lower = c.m_lowerLimit;
+        p.upper = c.m_upperLimit;
+        p.applied = btScalar(c.m_appliedImpulse);
+        p.iterations = c.m_overrideNumSolverIterations;
+        p.index = index;
+    }
 }
 
 btScalar JointSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
@@ -246,11 +325,20 @@ btScalar JointSolver::solveSingleIteration(int iteration, btCollisionObject** bo
     // The joint rows here, then Bullet's iteration with the joint pool hidden, for the contacts.
     const int n = m_tmpSolverNonContactConstraintPool.size();
     btScalar residual = 0;
-    for (int j = 0; j < n; ++j) {
-        btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
-        if (iteration >= c.m_overrideNumSolverIterations) continue;
-        const btScalar r = SolveRow(m_tmpSolverBodyPool[c.m_solverBodyIdA], m_tmpSolverBodyPool[c.m_solverBodyIdB], c);
-        residual += r * r;
+    if (packed_.size() == n) {
+        for (int j = 0; j < n; ++j) {
+            PackedRow& c = packed_[j];
+            if (iteration >= c.iterations) continue;
+            const btScalar r = SolvePacked(c);
+            residual += r * r;
+        }
+    } else {
+        for (int j = 0; j < n; ++j) {
+            btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+            if (iteration >= c.m_overrideNumSolverIterations) continue;
+            const btScalar r = SolveRow(m_tmpSolverBodyPool[c.m_solverBodyIdA], m_tmpSolverBodyPool[c.m_solverBodyIdB], c);
+            residual += r * r;
+        }
     }
     m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
     const btScalar rest = btSequentialImpulseConstraintSolver::solveSingleIteration(
@@ -260,6 +348,9 @@ btScalar JointSolver::solveSingleIteration(int iteration, btCollisionObject** bo
 }
 
 btScalar JointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) {
+    if (packed_.size() == m_tmpSolverNonContactConstraintPool.size())
+        for (int j = 0; j < packed_.size(); ++j) m_tmpSolverNonContactConstraintPool[packed_[j].index].m_appliedImpulse = packed_[j].applied;
+    packed_.resizeNoInitialize(0);
     for (int i = 0; i < running_.size(); ++i) {
         JointWarmCache& cache = *running_[i];
         for (int k = 0; k < cache.written; ++k) {
