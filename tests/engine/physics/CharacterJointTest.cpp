@@ -137,6 +137,27 @@ TEST_F(CharacterJointTest, JoinedBodiesDoNotCollideUnlessAsked) {
     }
 }
 
+// A kinematic body carried along by its transform takes a limb jointed to it with it: the
+// solver's rows act on a moving body with no inverse mass, and on a body of the world, in one step.
+TEST_F(CharacterJointTest, LimbFollowsTheKinematicBodyItHangsFrom) {
+    Rigidbody* carrier = Box("carrier", {0, 2, 0}, {0.2f, 0.2f, 0.2f});
+    carrier->SetIsKinematic(true);
+    Rigidbody* limb = Box("limb", {0, 1.5f, 0}, {0.1f, 0.8f, 0.1f}, 3);
+    limb->SetSleepThreshold(0);
+    auto* j = limb->GetGameObject()->AddComponent<CharacterJoint>();
+    j->anchor = {0, 0.5f, 0};
+    j->SetConnectedBody(carrier);
+    Rigidbody* bar = Bar(-20, 20);  // the world joint in the same step
+    Step(30);
+    for (int i = 0; i < 240; ++i) {
+        carrier->GetTransform()->SetPosition({0.005f * float(i), 2, 0});  // 0.6 m/s along x
+        Step();
+        ASSERT_LT(j->Separation(), 0.02f) << "step " << i;
+    }
+    EXPECT_NEAR(limb->GetTransform()->Position().x, carrier->GetTransform()->Position().x, 0.2f);
+    EXPECT_LT(bar->GetGameObject()->GetComponent<CharacterJoint>()->Separation(), 0.01f);
+}
+
 TEST_F(CharacterJointTest, ClonedRagdollGetsItsOwnBodiesAndJoints) {
     Ground("floor");
     GameObject* doll = physics_test::BuildRagdoll("doll", {0, 0, 0});
