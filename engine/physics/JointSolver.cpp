@@ -257,12 +257,64 @@ btScalar JointSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, i
     btAlignedObjectArray<int>& order = m_orderNonContactConstraintPool;
     const int total = m_tmpSolverNonContactConstraintPool.size();
     if (order.size() != total || running_.size() == 0) return r;
-    int at = 0;
+    byDepth_.resizeNoInitialize(0);
     for (int depth = 0; depth <= JointWarmCache::kMaxChain; ++depth)
-        for (int i = 0; i < running_.size(); ++i) {
-            const JointWarmCache& c = *running_[i];
-            if (c.chain != depth) continue;
-            for (int k = 0; k < c.written; ++k) order[at++] = c.start + k;
+        for (int i = 0; i < running_.size(); ++i)
+            if (running_[i]->chain == depth) byDepth_.push_back(i);
+    // Bullet hands several islands (ragdolls apart) to the solver as one group. Joints that no
+    // chain of joints links touch none of each other's bodies, so their rows are taken in turn,
+    // one row of each set, each set in the order above: every body sees its rows in the same
+    // sequence (the same numbers), and the processor gets independent rows side by side where
+    // one ragdoll's rows each wait for the one before.
+    const int solverBodies = m_tmpSolverBodyPool.size();
+    link_.resizeNoInitialize(solverBodies);
+    for (int i = 0; i < solverBodies; ++i) link_[i] = i;
+    auto root = [this](int i) {
+        while (link_[i] != i) i = link_[i] = link_[link_[i]];
+        return i;
+    };
+    // A body no row pushes (the world's) links nothing: its velocity change stays 0.
+    auto pushed = [this](int id) { return m_tmpSolverBodyPool[id].m_originalBody != nullptr; };
+    for (int i = 0; i < running_.size(); ++i) {
+        const btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[running_[i]->start];
+        if (pushed(c.m_solverBodyIdA) && pushed(c.m_solverBodyIdB)) link_[root(c.m_solverBodyIdA)] = root(c.m_solverBodyIdB);
+    }
+    group_.resizeNoInitialize(solverBodies);
+    for (int i = 0; i < solverBodies; ++i) group_[i] = -1;
+    jointGroup_.resizeNoInitialize(byDepth_.size());
+    groupAt_.resizeNoInitialize(0);
+    for (int j = 0; j < byDepth_.size(); ++j) {
+        const btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[running_[byDepth_[j]]->start];
+        int& g = group_[root(pushed(c.m_solverBodyIdA) ? c.m_solverBodyIdA : c.m_solverBodyIdB)];
+        if (g < 0) {
+            g = groupAt_.size();
+            groupAt_.push_back(0);
+        }
+        jointGroup_[j] = g;
+        ++groupAt_[g];
+    }
+    // The joints of each set in order (a stable counting sort), then one row of each set in turn.
+    const int groups = groupAt_.size();
+    groupEnd_.resizeNoInitialize(groups);
+    for (int g = 0, at = 0; g < groups; ++g) {
+        const int count = groupAt_[g];
+        groupAt_[g] = groupEnd_[g] = at;
+        at += count;
+    }
+    sorted_.resizeNoInitialize(byDepth_.size());
+    for (int j = 0; j < byDepth_.size(); ++j) sorted_[groupEnd_[jointGroup_[j]]++] = byDepth_[j];
+    rowAt_.resizeNoInitialize(groups);
+    for (int g = 0; g < groups; ++g) rowAt_[g] = 0;
+    int at = 0;
+    for (int left = groups; left > 0;)
+        for (int g = 0; g < groups; ++g) {
+            if (groupAt_[g] == groupEnd_[g]) continue;
+            const JointWarmCache& c = *running_[sorted_[groupAt_[g]]];
+            order[at++] = c.start + rowAt_[g];
+            if (++rowAt_[g] == c.written) {
+                rowAt_[g] = 0;
+                if (++groupAt_[g] == groupEnd_[g]) --left;
+            }
         }
     for (int row = 0, ci = 0; row < total && at < total;) {
         if (ci < running_.size() && running_[ci]->start == row) {

@@ -82,6 +82,9 @@ private:
 
     long step_ = 0;
     btAlignedObjectArray<PackedRow> packed_;
+    // Scratch of the setup's ordering: joints by depth, sets of bodies linked by joints, and the
+    // joints of each set.
+    btAlignedObjectArray<int> byDepth_, link_, group_, jointGroup_, groupAt_, groupEnd_, sorted_, rowAt_;
     btAlignedObjectArray<JointWarmCache*> running_;  // caches of the joints of the running group
 };
 
