@@ -1,7 +1,6 @@
 #include "engine/physics/JointSolver.h"
 
 #include <algorithm>
-#include <cstring>
 #include <emmintrin.h>
 
 namespace engine::physics_detail {
@@ -71,6 +70,24 @@ inline btScalar SolveRow(btSolverBody& a, btSolverBody& b, btSolverConstraint& c
     return delta * (btScalar(1) / c.m_jacDiagABInv);  // the residual Bullet's iteration sums
 }
 
+// A row cleared with whole-vector stores: the library's memset takes a string instruction whose
+// start-up costs more than the row.
+static_assert(sizeof(btSolverConstraint) == 160);
+inline void ZeroRow(btSolverConstraint& r) {
+    auto* p = reinterpret_cast<float*>(static_cast<void*>(&r));
+    const __m128 z = _mm_setzero_ps();
+    _mm_storeu_ps(p, z);
+    _mm_storeu_ps(p + 4, z);
+    _mm_storeu_ps(p + 8, z);
+    _mm_storeu_ps(p + 12, z);
+    _mm_storeu_ps(p + 16, z);
+    _mm_storeu_ps(p + 20, z);
+    _mm_storeu_ps(p + 24, z);
+    _mm_storeu_ps(p + 28, z);
+    _mm_storeu_ps(p + 32, z);
+    _mm_storeu_ps(p + 36, z);
+}
+
 // A body whose impulses are applied without its factors: both are 1 on every axis, and x * 1 is x.
 bool UnitFactors(const btSolverBody& b) {
     const btVector3& l = b.m_linearFactor;
@@ -123,7 +140,7 @@ void JointSolver::ConvertJoint(btSolverConstraint* rows, btTypedConstraint* cons
     const int n = info1.m_numConstraintRows;
     for (int j = 0; j < n; ++j) {
         btSolverConstraint& r = rows[j];
-        std::memset(static_cast<void*>(&r), 0, sizeof(btSolverConstraint));
+        ZeroRow(r);
         r.m_lowerLimit = -SIMD_INFINITY;
         r.m_upperLimit = SIMD_INFINITY;
         r.m_solverBodyIdA = idA;
