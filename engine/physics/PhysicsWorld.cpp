@@ -42,6 +42,20 @@ public:
         ScrubContacts();
         btDiscreteDynamicsWorld::solveConstraints(info);
     }
+    void createPredictiveContacts(btScalar dt) override {
+        // Bullet works out every moving body's next pose here only to compare its motion with the
+        // body's threshold for continuous collision, which no body of ours has: what the pass leaves
+        // behind is then its start (no predictive contacts, every hit fraction 1).
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getCcdSquareMotionThreshold() != 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+                return;
+            }
+            body->setHitFraction(1.f);
+        }
+    }
 
 private:
     void ScrubContacts() {
