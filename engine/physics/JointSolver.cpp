@@ -340,14 +340,17 @@ btScalar JointSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, i
         }
         order[at++] = row++;
     }
-    Pack();
+    Pack(info);
     return r;
 }
 
-void JointSolver::Pack() {
+void JointSolver::Pack(const btContactSolverInfo& info) {
     // The rows in the order they are solved, with what the sweep reads of them side by side and the
-    // impulse of 1 on each body worked out once; only for bodies without factors (every one here).
+    // impulse of 1 on each body worked out once; only for bodies without factors (every one here)
+    // and not when Bullet's iteration shuffles the rows (it then solves them in its pool).
     const int n = m_tmpSolverNonContactConstraintPool.size();
+    packed_.resizeNoInitialize(0);
+    if (info.m_solverMode & SOLVER_RANDMIZE_ORDER) return;
     packed_.resizeNoInitialize(n);
     for (int j = 0; j < n; ++j) {
         const int index = m_orderNonContactConstraintPool[j];

@@ -77,8 +77,9 @@ private:
                       int idA, int idB, const btContactSolverInfo& info);
 
     // The joint rows in solving order, made at the end of the setup (packed_ stays empty when a
-    // body has linear or angular factors other than 1: the rows are then solved in the pool).
-    void Pack();
+    // body has linear or angular factors other than 1 or the order is random: the rows are then
+    // solved in the pool).
+    void Pack(const btContactSolverInfo& info);
 
     long step_ = 0;
     btAlignedObjectArray<PackedRow> packed_;

@@ -1,6 +1,8 @@
 #include "PhysicsFixture.h"
 #include "RagdollBuilder.h"
 
+#include "engine/physics/PhysicsInternal.h"
+
 using namespace engine;
 using physics_test::ContactLog;
 using physics_test::PhysicsTest;
@@ -135,6 +137,22 @@ TEST_F(CharacterJointTest, JoinedBodiesDoNotCollideUnlessAsked) {
         DestroyImmediate(a->GetGameObject());
         DestroyImmediate(b->GetGameObject());
     }
+}
+
+// With Bullet's shuffled row order the joint rows are solved in Bullet's own pool; the impulses
+// they end the step with are what the joint keeps for the next step (the rows holding the bar up
+// carry its weight, about m g dt a step).
+TEST_F(CharacterJointTest, ShuffledRowOrderKeepsTheImpulsesTheRowsEndedWith) {
+    Rigidbody* bar = Bar(-10, 10);
+    physics_detail::WorldImpl& w = World()->Impl();
+    w.world->getSolverInfo().m_solverMode |= SOLVER_RANDMIZE_ORDER;
+    Step(60);
+    ASSERT_EQ(w.joints.size(), 1u);
+    const physics_detail::JointWarmCache& cache = w.joints[0]->warm;
+    float carried = 0;
+    for (int k = 0; k < cache.count; ++k) carried += std::fabs(cache.rows[size_t(k)].impulse);
+    EXPECT_GT(carried, 0.5f * 2 * 9.81f / 120);
+    EXPECT_LT(bar->GetGameObject()->GetComponent<CharacterJoint>()->Separation(), 0.01f);
 }
 
 // A kinematic body carried along by its transform takes a limb jointed to it with it: the
