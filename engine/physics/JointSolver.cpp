@@ -70,12 +70,175 @@ inline btScalar SolveRow(btSolverBody& a, btSolverBody& b, btSolverConstraint& c
     return delta * (btScalar(1) / c.m_jacDiagABInv);  // the residual Bullet's iteration sums
 }
 
+// A row cleared with whole-vector stores: the library's memset takes a string instruction whose
+// start-up costs more than the row.
+static_assert(sizeof(btSolverConstraint) == 160);
+inline void ZeroRow(btSolverConstraint& r) {
+    auto* p = reinterpret_cast<float*>(static_cast<void*>(&r));
+    const __m128 z = _mm_setzero_ps();
+    _mm_storeu_ps(p, z);
+    _mm_storeu_ps(p + 4, z);
+    _mm_storeu_ps(p + 8, z);
+    _mm_storeu_ps(p + 12, z);
+    _mm_storeu_ps(p + 16, z);
+    _mm_storeu_ps(p + 20, z);
+    _mm_storeu_ps(p + 24, z);
+    _mm_storeu_ps(p + 28, z);
+    _mm_storeu_ps(p + 32, z);
+    _mm_storeu_ps(p + 36, z);
+}
+
+// A body whose impulses are applied without its factors: both are 1 on every axis, and x * 1 is x.
+bool UnitFactors(const btSolverBody& b) {
+    const btVector3& l = b.m_linearFactor;
+    const btVector3& a = b.m_angularFactor;
+    return l.x() == 1 && l.y() == 1 && l.z() == 1 && a.x() == 1 && a.y() == 1 && a.z() == 1;
+}
+
+inline void PushPacked(btSolverBody* body, __m128 lin, __m128 ang, __m128 d) {
+    _mm_storeu_ps(body->m_deltaLinearVelocity.m_floats, _mm_add_ps(Load(body->m_deltaLinearVelocity), _mm_mul_ps(lin, d)));
+    _mm_storeu_ps(body->m_deltaAngularVelocity.m_floats, _mm_add_ps(Load(body->m_deltaAngularVelocity), _mm_mul_ps(ang, d)));
+}
+
+// SolveRow on a packed row: the same operations in the same order.
+inline btScalar SolvePacked(JointSolver::PackedRow& c) {
+    btSolverBody* a = c.a;
+    btSolverBody* b = c.b;
+    btScalar delta = c.rhs - c.applied * c.cfm;
+    const btScalar va = Dot3(Load(c.n1), Load(a->m_deltaLinearVelocity)) + Dot3(Load(c.rel1), Load(a->m_deltaAngularVelocity));
+    const btScalar vb = Dot3(Load(c.n2), Load(b->m_deltaLinearVelocity)) + Dot3(Load(c.rel2), Load(b->m_deltaAngularVelocity));
+    delta -= va * c.jacDiagInv;
+    delta -= vb * c.jacDiagInv;
+    const btScalar applied = c.applied;
+    const btScalar sum = applied + delta;
+    if (sum < c.lower) {
+        delta = c.lower - applied;
+        c.applied = c.lower;
+    } else if (sum > c.upper) {
+        delta = c.upper - applied;
+        c.applied = c.upper;
+    } else {
+        c.applied = sum;
+    }
+    const __m128 d = _mm_set1_ps(delta);
+    if (c.pushA) PushPacked(a, Load(c.linA), Load(c.angA), d);
+    if (c.pushB) PushPacked(b, Load(c.linB), Load(c.angB), d);
+    return delta * c.invJacDiagInv;
+}
+
 }  // namespace
 
+void JointSolver::ConvertJoint(btSolverConstraint* rows, btTypedConstraint* constraint, const btTypedConstraint::btConstraintInfo1& info1,
+                               int idA, int idB, const btContactSolverInfo& info) {
+    const btRigidBody& rbA = constraint->getRigidBodyA();
+    const btRigidBody& rbB = constraint->getRigidBodyB();
+    const btSolverBody& bodyA = m_tmpSolverBodyPool[idA];
+    const btSolverBody& bodyB = m_tmpSolverBodyPool[idB];
+    const int iterations =
+        constraint->getOverrideNumSolverIterations() > 0 ? constraint->getOverrideNumSolverIterations() : info.m_numIterations;
+    m_maxOverrideNumSolverIterations = std::max(m_maxOverrideNumSolverIterations, iterations);
+    const int n = info1.m_numConstraintRows;
+    for (int j = 0; j < n; ++j) {
+        btSolverConstraint& r = rows[j];
+        ZeroRow(r);
+        r.m_lowerLimit = -SIMD_INFINITY;
+        r.m_upperLimit = SIMD_INFINITY;
+        r.m_solverBodyIdA = idA;
+        r.m_solverBodyIdB = idB;
+        r.m_overrideNumSolverIterations = iterations;
+    }
+    btTypedConstraint::btConstraintInfo2 info2;
+    info2.fps = 1.f / info.m_timeStep;
+    info2.erp = info.m_erp;
+    info2.m_J1linearAxis = rows->m_contactNormal1;
+    info2.m_J1angularAxis = rows->m_relpos1CrossNormal;
+    info2.m_J2linearAxis = rows->m_contactNormal2;
+    info2.m_J2angularAxis = rows->m_relpos2CrossNormal;
+    info2.rowskip = sizeof(btSolverConstraint) / sizeof(btScalar);
+    info2.m_constraintError = &rows->m_rhs;
+    rows->m_cfm = info.m_globalCfm;
+    info2.m_damping = info.m_damping;
+    info2.cfm = &rows->m_cfm;
+    info2.m_lowerLimit = &rows->m_lowerLimit;
+    info2.m_upperLimit = &rows->m_upperLimit;
+    info2.m_numIterations = info.m_numIterations;
+    constraint->getInfo2(&info2);
+
+    const btScalar breaking = constraint->getBreakingImpulseThreshold();
+    const btMatrix3x3& invIA = rbA.getInvInertiaTensorWorld();
+    const btMatrix3x3& invIB = rbB.getInvInertiaTensorWorld();
+    const btVector3& factorA = rbA.getAngularFactor();
+    const btVector3& factorB = rbB.getAngularFactor();
+    const btScalar invMassA = rbA.getInvMass(), invMassB = rbB.getInvMass();
+    const btVector3 zero(0, 0, 0);
+    const btVector3 linA = rbA.getLinearVelocity() + (bodyA.m_originalBody ? bodyA.m_externalForceImpulse : zero);
+    const btVector3 angA = rbA.getAngularVelocity() + (bodyA.m_originalBody ? bodyA.m_externalTorqueImpulse : zero);
+    const btVector3 linB = rbB.getLinearVelocity() + (bodyB.m_originalBody ? bodyB.m_externalForceImpulse : zero);
+    const btVector3 angB = rbB.getAngularVelocity() + (bodyB.m_originalBody ? bodyB.m_externalTorqueImpulse : zero);
+    for (int j = 0; j < n; ++j) {
+        btSolverConstraint& r = rows[j];
+        if (r.m_upperLimit >= breaking) r.m_upperLimit = breaking;
+        if (r.m_lowerLimit <= -breaking) r.m_lowerLimit = -breaking;
+        r.m_originalContactPoint = constraint;
+        const btVector3 iMJaA = invIA * r.m_relpos1CrossNormal;
+        const btVector3 iMJaB = invIB * r.m_relpos2CrossNormal;
+        r.m_angularComponentA = iMJaA * factorA;
+        r.m_angularComponentB = iMJaB * factorB;
+        const btVector3 iMJlA = r.m_contactNormal1 * invMassA;
+        const btVector3 iMJlB = r.m_contactNormal2 * invMassB;
+        btScalar sum = iMJlA.dot(r.m_contactNormal1);
+        sum += iMJaA.dot(r.m_relpos1CrossNormal);
+        sum += iMJlB.dot(r.m_contactNormal2);
+        sum += iMJaB.dot(r.m_relpos2CrossNormal);
+        r.m_jacDiagABInv = btFabs(sum) > SIMD_EPSILON ? btScalar(1) / sum : btScalar(0);
+        const btScalar vel1 = r.m_contactNormal1.dot(linA) + r.m_relpos1CrossNormal.dot(angA);
+        const btScalar vel2 = r.m_contactNormal2.dot(linB) + r.m_relpos2CrossNormal.dot(angB);
+        const btScalar relVel = vel1 + vel2;
+        const btScalar velocityError = btScalar(0) - relVel * info2.m_damping;
+        const btScalar penetrationImpulse = r.m_rhs * r.m_jacDiagABInv;
+        const btScalar velocityImpulse = velocityError * r.m_jacDiagABInv;
+        r.m_rhs = penetrationImpulse + velocityImpulse;
+        r.m_appliedImpulse = 0.f;
+    }
+}
+
 void JointSolver::convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) {
-    btSequentialImpulseConstraintSolver::convertJoints(constraints, numConstraints, info);
+    for (int i = 0; i < numConstraints; ++i) {
+        constraints[i]->buildJacobian();
+        constraints[i]->internalSetAppliedImpulse(0.0f);
+    }
+    m_tmpConstraintSizesPool.resizeNoInitialize(numConstraints);
+    int total = 0;
+    for (int i = 0; i < numConstraints; ++i) {
+        btTypedConstraint::btConstraintInfo1& info1 = m_tmpConstraintSizesPool[i];
+        if (btJointFeedback* fb = constraints[i]->getJointFeedback()) {
+            fb->m_appliedForceBodyA.setZero();
+            fb->m_appliedTorqueBodyA.setZero();
+            fb->m_appliedForceBodyB.setZero();
+            fb->m_appliedTorqueBodyB.setZero();
+        }
+        if (constraints[i]->isEnabled()) {
+            constraints[i]->getInfo1(&info1);
+        } else {
+            info1.m_numConstraintRows = 0;
+            info1.nub = 0;
+        }
+        total += info1.m_numConstraintRows;
+    }
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(total);
     running_.resizeNoInitialize(0);
     int row = 0;
+    for (int i = 0; i < numConstraints; ++i) {
+        const int n = m_tmpConstraintSizesPool[i].m_numConstraintRows;
+        if (n) {
+            btTypedConstraint* c = constraints[i];
+            const int idA = getOrInitSolverBody(c->getRigidBodyA(), info.m_timeStep);
+            const int idB = getOrInitSolverBody(c->getRigidBodyB(), info.m_timeStep);
+            ConvertJoint(&m_tmpSolverNonContactConstraintPool[row], c, m_tmpConstraintSizesPool[i], idA, idB, info);
+        }
+        row += n;
+    }
+    row = 0;
     for (int i = 0; i < numConstraints; ++i) {
         const int n = m_tmpConstraintSizesPool[i].m_numConstraintRows;
         auto* cache = static_cast<JointWarmCache*>(constraints[i]->getUserConstraintPtr());
@@ -111,12 +274,64 @@ btScalar JointSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, i
     btAlignedObjectArray<int>& order = m_orderNonContactConstraintPool;
     const int total = m_tmpSolverNonContactConstraintPool.size();
     if (order.size() != total || running_.size() == 0) return r;
-    int at = 0;
+    byDepth_.resizeNoInitialize(0);
     for (int depth = 0; depth <= JointWarmCache::kMaxChain; ++depth)
-        for (int i = 0; i < running_.size(); ++i) {
-            const JointWarmCache& c = *running_[i];
-            if (c.chain != depth) continue;
-            for (int k = 0; k < c.written; ++k) order[at++] = c.start + k;
+        for (int i = 0; i < running_.size(); ++i)
+            if (running_[i]->chain == depth) byDepth_.push_back(i);
+    // Bullet hands several islands (ragdolls apart) to the solver as one group. Joints that no
+    // chain of joints links touch none of each other's bodies, so their rows are taken in turn,
+    // one row of each set, each set in the order above: every body sees its rows in the same
+    // sequence (the same numbers), and the processor gets independent rows side by side where
+    // one ragdoll's rows each wait for the one before.
+    const int solverBodies = m_tmpSolverBodyPool.size();
+    link_.resizeNoInitialize(solverBodies);
+    for (int i = 0; i < solverBodies; ++i) link_[i] = i;
+    auto root = [this](int i) {
+        while (link_[i] != i) i = link_[i] = link_[link_[i]];
+        return i;
+    };
+    // A body no row pushes (the world's) links nothing: its velocity change stays 0.
+    auto pushed = [this](int id) { return m_tmpSolverBodyPool[id].m_originalBody != nullptr; };
+    for (int i = 0; i < running_.size(); ++i) {
+        const btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[running_[i]->start];
+        if (pushed(c.m_solverBodyIdA) && pushed(c.m_solverBodyIdB)) link_[root(c.m_solverBodyIdA)] = root(c.m_solverBodyIdB);
+    }
+    group_.resizeNoInitialize(solverBodies);
+    for (int i = 0; i < solverBodies; ++i) group_[i] = -1;
+    jointGroup_.resizeNoInitialize(byDepth_.size());
+    groupAt_.resizeNoInitialize(0);
+    for (int j = 0; j < byDepth_.size(); ++j) {
+        const btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[running_[byDepth_[j]]->start];
+        int& g = group_[root(pushed(c.m_solverBodyIdA) ? c.m_solverBodyIdA : c.m_solverBodyIdB)];
+        if (g < 0) {
+            g = groupAt_.size();
+            groupAt_.push_back(0);
+        }
+        jointGroup_[j] = g;
+        ++groupAt_[g];
+    }
+    // The joints of each set in order (a stable counting sort), then one row of each set in turn.
+    const int groups = groupAt_.size();
+    groupEnd_.resizeNoInitialize(groups);
+    for (int g = 0, at = 0; g < groups; ++g) {
+        const int count = groupAt_[g];
+        groupAt_[g] = groupEnd_[g] = at;
+        at += count;
+    }
+    sorted_.resizeNoInitialize(byDepth_.size());
+    for (int j = 0; j < byDepth_.size(); ++j) sorted_[groupEnd_[jointGroup_[j]]++] = byDepth_[j];
+    rowAt_.resizeNoInitialize(groups);
+    for (int g = 0; g < groups; ++g) rowAt_[g] = 0;
+    int at = 0;
+    for (int left = groups; left > 0;)
+        for (int g = 0; g < groups; ++g) {
+            if (groupAt_[g] == groupEnd_[g]) continue;
+            const JointWarmCache& c = *running_[sorted_[groupAt_[g]]];
+            order[at++] = c.start + rowAt_[g];
+            if (++rowAt_[g] == c.written) {
+                rowAt_[g] = 0;
+                if (++groupAt_[g] == groupEnd_[g]) --left;
+            }
         }
     for (int row = 0, ci = 0; row < total && at < total;) {
         if (ci < running_.size() && running_[ci]->start == row) {
@@ -125,7 +340,51 @@ btScalar JointSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, i
         }
         order[at++] = row++;
     }
+    Pack(info);
     return r;
+}
+
+void JointSolver::Pack(const btContactSolverInfo& info) {
+    // The rows in the order they are solved, with what the sweep reads of them side by side and the
+    // impulse of 1 on each body worked out once; only for bodies without factors (every one here)
+    // and not when Bullet's iteration shuffles the rows (it then solves them in its pool).
+    const int n = m_tmpSolverNonContactConstraintPool.size();
+    packed_.resizeNoInitialize(0);
+    if (info.m_solverMode & SOLVER_RANDMIZE_ORDER) return;
+    packed_.resizeNoInitialize(n);
+    for (int j = 0; j < n; ++j) {
+        const int index = m_orderNonContactConstraintPool[j];
+        const btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[index];
+        btSolverBody& a = m_tmpSolverBodyPool[c.m_solverBodyIdA];
+        btSolverBody& b = m_tmpSolverBodyPool[c.m_solverBodyIdB];
+        PackedRow& p = packed_[j];
+        p.pushA = a.m_originalBody != nullptr;
+        p.pushB = b.m_originalBody != nullptr;
+        if ((p.pushA && !UnitFactors(a)) || (p.pushB && !UnitFactors(b))) {
+            packed_.resizeNoInitialize(0);
+            return;
+        }
+        const __m128 n1 = Load(c.m_contactNormal1), n2 = Load(c.m_contactNormal2);
+        _mm_storeu_ps(p.n1.m_floats, n1);
+        _mm_storeu_ps(p.rel1.m_floats, Load(c.m_relpos1CrossNormal));
+        _mm_storeu_ps(p.n2.m_floats, n2);
+        _mm_storeu_ps(p.rel2.m_floats, Load(c.m_relpos2CrossNormal));
+        _mm_storeu_ps(p.linA.m_floats, _mm_mul_ps(n1, Load(a.m_invMass)));
+        _mm_storeu_ps(p.linB.m_floats, _mm_mul_ps(n2, Load(b.m_invMass)));
+        _mm_storeu_ps(p.angA.m_floats, Load(c.m_angularComponentA));
+        _mm_storeu_ps(p.angB.m_floats, Load(c.m_angularComponentB));
+        p.a = &a;
+        p.b = &b;
+        p.rhs = c.m_rhs;
+        p.cfm = c.m_cfm;
+        p.jacDiagInv = c.m_jacDiagABInv;
+        p.invJacDiagInv = btScalar(1) / c.m_jacDiagABInv;
+        p.lower = c.m_lowerLimit;
+        p.upper = c.m_upperLimit;
+        p.applied = btScalar(c.m_appliedImpulse);
+        p.iterations = c.m_overrideNumSolverIterations;
+        p.index = index;
+    }
 }
 
 btScalar JointSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
@@ -138,11 +397,20 @@ btScalar JointSolver::solveSingleIteration(int iteration, btCollisionObject** bo
     // The joint rows here, then Bullet's iteration with the joint pool hidden, for the contacts.
     const int n = m_tmpSolverNonContactConstraintPool.size();
     btScalar residual = 0;
-    for (int j = 0; j < n; ++j) {
-        btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
-        if (iteration >= c.m_overrideNumSolverIterations) continue;
-        const btScalar r = SolveRow(m_tmpSolverBodyPool[c.m_solverBodyIdA], m_tmpSolverBodyPool[c.m_solverBodyIdB], c);
-        residual += r * r;
+    if (packed_.size() == n) {
+        for (int j = 0; j < n; ++j) {
+            PackedRow& c = packed_[j];
+            if (iteration >= c.iterations) continue;
+            const btScalar r = SolvePacked(c);
+            residual += r * r;
+        }
+    } else {
+        for (int j = 0; j < n; ++j) {
+            btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+            if (iteration >= c.m_overrideNumSolverIterations) continue;
+            const btScalar r = SolveRow(m_tmpSolverBodyPool[c.m_solverBodyIdA], m_tmpSolverBodyPool[c.m_solverBodyIdB], c);
+            residual += r * r;
+        }
     }
     m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
     const btScalar rest = btSequentialImpulseConstraintSolver::solveSingleIteration(
@@ -152,6 +420,9 @@ btScalar JointSolver::solveSingleIteration(int iteration, btCollisionObject** bo
 }
 
 btScalar JointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) {
+    if (packed_.size() == m_tmpSolverNonContactConstraintPool.size())
+        for (int j = 0; j < packed_.size(); ++j) m_tmpSolverNonContactConstraintPool[packed_[j].index].m_appliedImpulse = packed_[j].applied;
+    packed_.resizeNoInitialize(0);
     for (int i = 0; i < running_.size(); ++i) {
         JointWarmCache& cache = *running_[i];
         for (int k = 0; k < cache.written; ++k) {

@@ -46,6 +46,20 @@ public:
     /// meanwhile) start from zero.
     void BeginStep() { ++step_; }
 
+    /// A joint row as the sweep reads it: its axes, the velocity change an impulse of 1 gives
+    /// each body, its bounds and impulse, and where it sits in Bullet's pool.
+    struct PackedRow {
+        btVector3 n1, rel1, n2, rel2;
+        btVector3 linA, angA, linB, angB;
+        btSolverBody* a = nullptr;
+        btSolverBody* b = nullptr;
+        btScalar rhs = 0, cfm = 0, jacDiagInv = 0, invJacDiagInv = 0;
+        btScalar lower = 0, upper = 0, applied = 0;
+        int iterations = 0;
+        int index = 0;
+        bool pushA = false, pushB = false;
+    };
+
 protected:
     void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
@@ -57,7 +71,21 @@ protected:
     btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) override;
 
 private:
+    // Bullet's row setup of one joint, with each body's inverse inertia applied to a row's axis
+    // once where Bullet applies it twice: the same numbers.
+    void ConvertJoint(btSolverConstraint* rows, btTypedConstraint* constraint, const btTypedConstraint::btConstraintInfo1& info1,
+                      int idA, int idB, const btContactSolverInfo& info);
+
+    // The joint rows in solving order, made at the end of the setup (packed_ stays empty when a
+    // body has linear or angular factors other than 1 or the order is random: the rows are then
+    // solved in the pool).
+    void Pack(const btContactSolverInfo& info);
+
     long step_ = 0;
+    btAlignedObjectArray<PackedRow> packed_;
+    // Scratch of the setup's ordering: joints by depth, sets of bodies linked by joints, and the
+    // joints of each set.
+    btAlignedObjectArray<int> byDepth_, link_, group_, jointGroup_, groupAt_, groupEnd_, sorted_, rowAt_;
     btAlignedObjectArray<JointWarmCache*> running_;  // caches of the joints of the running group
 };
 

@@ -18,8 +18,11 @@ void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     drop(b, &a);
     if (ignore && &a != &b) a.ignored_.emplace_back(&b);
     // Their broadphase pairs are filtered again before the next step.
-    if (a.rec_) a.rec_->refilter = true;
-    if (b.rec_) b.rec_->refilter = true;
+    for (Collider* c : {&a, &b})
+        if (c->rec_) {
+            c->rec_->refilter = true;
+            c->rec_->ignores = !c->ignored_.empty();
+        }
 }
 
 bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) {

@@ -89,6 +89,9 @@ struct ColliderRec {
     // since: either makes the world find its pairs again before the next step.
     int filteredLayer = 0;
     bool refilter = false;
+    // Whether the collider has ignored pairs (kept with them), so that the broadphase filter reads
+    // the collider's list only then.
+    bool ignores = false;
 };
 
 struct JointRec;

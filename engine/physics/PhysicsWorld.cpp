@@ -42,6 +42,20 @@ public:
         ScrubContacts();
         btDiscreteDynamicsWorld::solveConstraints(info);
     }
+    void createPredictiveContacts(btScalar dt) override {
+        // Bullet works out every moving body's next pose here only to compare its motion with the
+        // body's threshold for continuous collision, which no body of ours has: what the pass leaves
+        // behind is then its start (no predictive contacts, every hit fraction 1).
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getCcdSquareMotionThreshold() != 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+                return;
+            }
+            body->setHitFraction(1.f);
+        }
+    }
 
 private:
     void ScrubContacts() {
@@ -141,9 +155,7 @@ bool PairMayBeUsed(const WorldImpl& w, const ColliderRec* a, const ColliderRec* 
     // Asked again for every pair of moving objects each step: the layers as last filtered (kept
     // current before each step) and the tree roots as worked out at the last change.
     if (!LayersCollide(w, a->filteredLayer, b->filteredLayer)) return false;
-    const auto& ia = a->collider->IgnoredColliders();
-    const auto& ib = b->collider->IgnoredColliders();
-    if ((!ia.empty() || !ib.empty()) && (Ignored(a->collider, b->collider) || Ignored(b->collider, a->collider))) return false;
+    if ((a->ignores || b->ignores) && (Ignored(a->collider, b->collider) || Ignored(b->collider, a->collider))) return false;
     // A trigger riding on a body is for other bodies than those of its own tree.
     if ((a->trigger || b->trigger) && a->body && b->body && a->body->treeRoot == b->body->treeRoot) return false;
     return true;
@@ -559,6 +571,7 @@ void AddOwnObject(WorldImpl& w, ColliderRec* c) {
     if (c->trigger) o->forceActivationState(DISABLE_DEACTIVATION);
     o->setInterpolationWorldTransform(o->getWorldTransform());
     c->filteredLayer = c->collider->GetGameObject()->Layer();  // the broadphase filter reads it at once
+    c->ignores = !c->collider->IgnoredColliders().empty();
     w.world->addCollisionObject(o, group, mask);
     c->inWorld = true;
 }
@@ -622,6 +635,7 @@ void RebuildBody(WorldImpl& w, BodyRec* b) {
         }
         (c->trigger ? b->triggers : b->children).push_back(c);
         c->filteredLayer = c->collider->GetGameObject()->Layer();
+        c->ignores = !c->collider->IgnoredColliders().empty();
     }
     const Transform* t = rb.GetTransform();
     Vec3 objPos = t->Position();

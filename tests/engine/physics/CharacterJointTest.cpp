@@ -1,6 +1,8 @@
 #include "PhysicsFixture.h"
 #include "RagdollBuilder.h"
 
+#include "engine/physics/PhysicsInternal.h"
+
 using namespace engine;
 using physics_test::ContactLog;
 using physics_test::PhysicsTest;
@@ -135,6 +137,43 @@ TEST_F(CharacterJointTest, JoinedBodiesDoNotCollideUnlessAsked) {
         DestroyImmediate(a->GetGameObject());
         DestroyImmediate(b->GetGameObject());
     }
+}
+
+// With Bullet's shuffled row order the joint rows are solved in Bullet's own pool; the impulses
+// they end the step with are what the joint keeps for the next step (the rows holding the bar up
+// carry its weight, about m g dt a step).
+TEST_F(CharacterJointTest, ShuffledRowOrderKeepsTheImpulsesTheRowsEndedWith) {
+    Rigidbody* bar = Bar(-10, 10);
+    physics_detail::WorldImpl& w = World()->Impl();
+    w.world->getSolverInfo().m_solverMode |= SOLVER_RANDMIZE_ORDER;
+    Step(60);
+    ASSERT_EQ(w.joints.size(), 1u);
+    const physics_detail::JointWarmCache& cache = w.joints[0]->warm;
+    float carried = 0;
+    for (int k = 0; k < cache.count; ++k) carried += std::fabs(cache.rows[size_t(k)].impulse);
+    EXPECT_GT(carried, 0.5f * 2 * 9.81f / 120);
+    EXPECT_LT(bar->GetGameObject()->GetComponent<CharacterJoint>()->Separation(), 0.01f);
+}
+
+// A kinematic body carried along by its transform takes a limb jointed to it with it: the
+// solver's rows act on a moving body with no inverse mass, and on a body of the world, in one step.
+TEST_F(CharacterJointTest, LimbFollowsTheKinematicBodyItHangsFrom) {
+    Rigidbody* carrier = Box("carrier", {0, 2, 0}, {0.2f, 0.2f, 0.2f});
+    carrier->SetIsKinematic(true);
+    Rigidbody* limb = Box("limb", {0, 1.5f, 0}, {0.1f, 0.8f, 0.1f}, 3);
+    limb->SetSleepThreshold(0);
+    auto* j = limb->GetGameObject()->AddComponent<CharacterJoint>();
+    j->anchor = {0, 0.5f, 0};
+    j->SetConnectedBody(carrier);
+    Rigidbody* bar = Bar(-20, 20);  // the world joint in the same step
+    Step(30);
+    for (int i = 0; i < 240; ++i) {
+        carrier->GetTransform()->SetPosition({0.005f * float(i), 2, 0});  // 0.6 m/s along x
+        Step();
+        ASSERT_LT(j->Separation(), 0.02f) << "step " << i;
+    }
+    EXPECT_NEAR(limb->GetTransform()->Position().x, carrier->GetTransform()->Position().x, 0.2f);
+    EXPECT_LT(bar->GetGameObject()->GetComponent<CharacterJoint>()->Separation(), 0.01f);
 }
 
 TEST_F(CharacterJointTest, ClonedRagdollGetsItsOwnBodiesAndJoints) {
