@@ -165,10 +165,6 @@ float SignedAngleUp(const Vec3& a, const Vec3& b) {
     return crossUp < 0 ? -angle : angle;
 }
 
-Vec3 TransformPoint(const Vec3& p, const Quat& r, const Vec3& s, const Vec3& point) {
-    return p + r * (s * point);
-}
-
 Vec3 InverseTransformPoint(const Vec3& p, const Quat& r, const Vec3& s, const Vec3& point) {
     Vec3 local = glm::inverse(r) * (point - p);
     auto safeDiv = [](float v, float d) { return std::fabs(d) < 1e-12f ? 0.0f : v / d; };

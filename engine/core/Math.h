@@ -74,7 +74,7 @@ bool IsFinite(const Vec3& v);
 bool IsFinite(const Quat& q);
 
 /// Pose transforms: position p, rotation r, scale s (applied scale, then rotation, then move).
-Vec3 TransformPoint(const Vec3& p, const Quat& r, const Vec3& s, const Vec3& point);
+inline Vec3 TransformPoint(const Vec3& p, const Quat& r, const Vec3& s, const Vec3& point) { return p + r * (s * point); }
 Vec3 InverseTransformPoint(const Vec3& p, const Quat& r, const Vec3& s, const Vec3& point);
 /// Directions ignore position and scale.
 inline Vec3 TransformDirection(const Quat& r, const Vec3& dir) { return r * dir; }

@@ -197,15 +197,23 @@ void Rigidbody::ResetInertiaTensor() {
     Changed();
 }
 
+// Position and Rotation are the origin and the basis of body * comLocal^-1, each computed alone
+// with the very operations of the whole product (controllers read them often).
 Vec3 Rigidbody::Position() const {
-    if (btRigidBody* b = Live(rec_); b && rec_->inWorld)
-        return FromBt((b->getWorldTransform() * rec_->comLocal.inverse()).getOrigin());
+    if (btRigidBody* b = Live(rec_); b && rec_->inWorld) {
+        const btMatrix3x3 inv = rec_->comLocal.getBasis().transpose();
+        return FromBt(b->getWorldTransform()(inv * -rec_->comLocal.getOrigin()));
+    }
     return GetTransform()->Position();
 }
 
 Quat Rigidbody::Rotation() const {
-    if (btRigidBody* b = Live(rec_); b && rec_->inWorld)
-        return glm::normalize(FromBt((b->getWorldTransform() * rec_->comLocal.inverse()).getRotation()));
+    if (btRigidBody* b = Live(rec_); b && rec_->inWorld) {
+        const btMatrix3x3 basis = b->getWorldTransform().getBasis() * rec_->comLocal.getBasis().transpose();
+        btQuaternion q;
+        basis.getRotation(q);
+        return glm::normalize(FromBt(q));
+    }
     return GetTransform()->Rotation();
 }
 
