@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 
@@ -222,6 +223,13 @@ Vec3 Rigidbody::GetPointVelocity(const Vec3& worldPoint) const {
     if (btRigidBody* b = Live(rec_))
         return FromBt(b->getVelocityInLocalPoint(ToBt(worldPoint) - b->getCenterOfMassPosition()));
     return velocity_ + glm::cross(angularVelocity_, worldPoint - GetTransform()->Position());
+}
+
+void Rigidbody::Prefetch() const {
+    PrefetchObject(this);
+    if (!rec_) return;
+    PrefetchObject(rec_);
+    PrefetchObject(rec_->body.get());
 }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
