@@ -194,6 +194,15 @@ const engine::Quat& ManControl0::AngleAxisMemo::Get(float angleDeg, const Vec3& 
     return rotation;
 }
 
+Vec3 ManControl0::PartEnd(const ManPart& part) const {
+    if (!stepRotationsOn) return part.EndPos();
+    for (int i = 0; i < stepEndCount; ++i)
+        if (stepEnds[static_cast<size_t>(i)].first == &part) return stepEnds[static_cast<size_t>(i)].second;
+    const Vec3 e = part.EndPos();
+    if (stepEndCount < static_cast<int>(stepEnds.size())) stepEnds[static_cast<size_t>(stepEndCount++)] = {&part, e};
+    return e;
+}
+
 Quat ManControl0::BodyRotation(const engine::Rigidbody& rb) const {
     if (!stepRotationsOn) return rb.Rotation();
     for (int i = 0; i < stepRotationCount; ++i)
@@ -237,6 +246,7 @@ void ManControl0::PrefetchBody() const {
     engine::PrefetchObject(this);
     engine::PrefetchRange(hitResultBuffer.data(), 2 * sizeof(engine::RaycastHit));
     engine::PrefetchObject(m);
+    engine::PrefetchObject(m->GetTransform());
     const auto& p = m->Parts();
     ManPart* parts[Man::ManParts::kCount];
     for (int i = 0; i < Man::ManParts::kCount; ++i) {
@@ -249,9 +259,11 @@ void ManControl0::PrefetchBody() const {
         if (const engine::Rigidbody* rb = part->Rigidbody()) rb->Prefetch();
     }
     if (const EyeControl* eyes = p.Eyes()) {
+        // The eyes hang below the head through objects of their own, whose poses the eyes read.
         engine::PrefetchObject(eyes);
-        engine::PrefetchObject(eyes->eyeL.Get());
-        engine::PrefetchObject(eyes->eyeR.Get());
+        engine::PrefetchObject(eyes->GetTransform());
+        for (const engine::Transform* eye : {eyes->eyeL.Get(), eyes->eyeR.Get()})
+            for (const engine::Transform* t = eye; t && t != eyes->GetTransform(); t = t->Parent()) engine::PrefetchObject(t);
     }
 }
 
@@ -260,7 +272,7 @@ void ManControl0::ManualFixedUpdate(float deltaTime, Motion motion, const Vec3& 
     if (!m) return;
     PrefetchBody();
     // Nothing moves the bodies from here to the gimmick reports, whose handlers may.
-    stepRotationCount = 0;
+    stepRotationCount = stepEndCount = 0;
     stepRotationsOn = true;
     if (motion != Motion::None && motion != Motion::Idle && motion != Motion::Sprint && motion != Motion::ArcherFire) {
         // A caller's mistake must not stop the game: the body goes limp for this step.
@@ -395,7 +407,7 @@ void ManControl0::UpdateGrounding() {
     // Measured from the ground's plane, not its height under the hips: on a slope a foot half a
     // stride ahead stands higher or lower than that by more than the threshold.
     auto standing = [&](ManPart* leg) {
-        return leg && std::abs(glm::dot(leg->EndPos() - groundPoint, groundNormal)) <= threshold;
+        return leg && std::abs(glm::dot(PartEnd(*leg) - groundPoint, groundNormal)) <= threshold;
     };
     isGroundingL = standing(legL);
     isGroundingR = standing(legR);
@@ -420,11 +432,11 @@ bool ManControl0::CalcPivotFoot(float velocityFactor, float switchThreshold) con
     float scoreL = footL ? 0.0f : kMissingFootPenalty;
     float scoreR = footR ? 0.0f : kMissingFootPenalty;
     if (footL) {
-        const Vec3 d = g - footL->EndPos();
+        const Vec3 d = g - PartEnd(*footL);
         scoreL += glm::dot(d, d);
     }
     if (footR) {
-        const Vec3 d = g - footR->EndPos();
+        const Vec3 d = g - PartEnd(*footR);
         scoreR += glm::dot(d, d);
     }
     ManPart* hips = p.Hips();
@@ -432,8 +444,8 @@ bool ManControl0::CalcPivotFoot(float velocityFactor, float switchThreshold) con
     const Vec3 f = engine::math::HorizontalDirection(Forward());
     const float h = hipsBody ? glm::dot(f, hipsBody->Velocity()) : 0.0f;
     // A foot swinging forward faster than the hips is stepping, not bearing the weight.
-    if (footL && footL->Rigidbody()) scoreL += (glm::dot(f, footL->Rigidbody()->GetPointVelocity(footL->EndPos())) - h) * velocityFactor;
-    if (footR && footR->Rigidbody()) scoreR += (glm::dot(f, footR->Rigidbody()->GetPointVelocity(footR->EndPos())) - h) * velocityFactor;
+    if (footL && footL->Rigidbody()) scoreL += (glm::dot(f, footL->Rigidbody()->GetPointVelocity(PartEnd(*footL))) - h) * velocityFactor;
+    if (footR && footR->Rigidbody()) scoreR += (glm::dot(f, footR->Rigidbody()->GetPointVelocity(PartEnd(*footR))) - h) * velocityFactor;
     if (prevPivotFootIsLeft) return !(scoreL > scoreR + switchThreshold);
     return scoreL + switchThreshold < scoreR;
 }
@@ -493,7 +505,7 @@ void ManControl0::FixedUpdateMotion(float deltaTime, const MotionSettings& s, bo
 }
 
 Vec3 ManControl0::PinningSlip(ManPart& foot, bool sideFromBody) const {
-    Vec3 w = foot.Rigidbody()->GetPointVelocity(foot.EndPos());
+    Vec3 w = foot.Rigidbody()->GetPointVelocity(PartEnd(foot));
     w.y = 0;
     if (!sideFromBody) return w;
     // Across the heading the foot's slip is mostly the body rolling over it (the foot is a metre

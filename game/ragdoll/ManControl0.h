@@ -260,6 +260,8 @@ private:
     void PrefetchBody() const;
     /// A body's rotation; read once per step while the step runs (the poses stand still then).
     engine::Quat BodyRotation(const engine::Rigidbody& rb) const;
+    /// A part's EndPos, likewise read once per step while the step runs.
+    engine::Vec3 PartEnd(const ManPart& part) const;
     void SetupJointInfo();
     void ResetControllers();
     void LoadGains(const MotionSettings& s);
@@ -297,6 +299,8 @@ private:
     // This step's body rotations (see BodyRotation); only while stepRotationsOn.
     mutable std::array<std::pair<const engine::Rigidbody*, engine::Quat>, Man::ManParts::kCount> stepRotations{};
     mutable int stepRotationCount = 0;
+    mutable std::array<std::pair<const ManPart*, engine::Vec3>, Man::ManParts::kCount> stepEnds{};
+    mutable int stepEndCount = 0;
     bool stepRotationsOn = false;
     std::vector<CollisionGimmickInfo> collisionGimmickInfos;  // sorted by id, like a map
     std::vector<CollisionGimmickInfo> gimmickReportsInFlight;  // this step's, while delivered
