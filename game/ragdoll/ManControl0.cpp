@@ -248,15 +248,19 @@ void ManControl0::PrefetchBody() const {
     engine::PrefetchObject(m);
     engine::PrefetchObject(m->GetTransform());
     const auto& p = m->Parts();
-    ManPart* parts[Man::ManParts::kCount];
-    for (int i = 0; i < Man::ManParts::kCount; ++i) {
+    // In stages, one pointer deeper each, so that each stage's misses are in flight together.
+    constexpr int n = Man::ManParts::kCount;
+    ManPart* parts[n];
+    const engine::Rigidbody* bodies[n] = {};
+    for (int i = 0; i < n; ++i) {
         parts[i] = p.At(i);
         engine::PrefetchObject(parts[i]);
     }
-    for (const ManPart* part : parts) {
-        if (!part) continue;
-        engine::PrefetchObject(part->GetTransform());
-        if (const engine::Rigidbody* rb = part->Rigidbody()) rb->Prefetch();
+    for (int i = 0; i < n; ++i) {
+        if (!parts[i]) continue;
+        engine::PrefetchObject(parts[i]->GetTransform());
+        bodies[i] = parts[i]->Rigidbody();
+        engine::PrefetchObject(bodies[i]);
     }
     if (const EyeControl* eyes = p.Eyes()) {
         // The eyes hang below the head through objects of their own, whose poses the eyes read.
@@ -265,6 +269,8 @@ void ManControl0::PrefetchBody() const {
         for (const engine::Transform* eye : {eyes->eyeL.Get(), eyes->eyeR.Get()})
             for (const engine::Transform* t = eye; t && t != eyes->GetTransform(); t = t->Parent()) engine::PrefetchObject(t);
     }
+    for (const engine::Rigidbody* rb : bodies)
+        if (rb) rb->Prefetch();
 }
 
 void ManControl0::ManualFixedUpdate(float deltaTime, Motion motion, const Vec3& lookTargetPosition, float powerFactor) {
