@@ -8,8 +8,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::GetTransform() const { return gameObject_ ? gameObject_->GetTransform() : nullptr; }
-
 bool Component::IsActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->ActiveInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {

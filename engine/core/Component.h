@@ -36,7 +36,7 @@ public:
     /// The object this component is attached to.
     GameObject* GetGameObject() const { return gameObject_; }
     /// The transform of that object.
-    Transform* GetTransform() const;
+    Transform* GetTransform() const { return transform_; }
 
     /// Enabled flag; a disabled component gets no Update and counts as off.
     bool Enabled() const { return enabled_; }
@@ -70,6 +70,7 @@ private:
     friend class Scene;
     friend class CloneAccess;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // gameObject_'s, kept here: poses are read through it all the time
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -9,6 +9,7 @@ namespace engine {
 GameObject::GameObject(std::string name, Scene* scene) : Object(std::move(name)), scene_(scene) {
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;
+    t->transform_ = t.get();
     transform_ = t.get();
     components_.push_back(std::move(t));
 }
@@ -53,6 +54,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     }
     Component* c = component.get();
     c->gameObject_ = this;
+    c->transform_ = transform_;
     components_.push_back(std::move(component));
     if (scene_ && scene_->IsRunning() && ActiveInHierarchy()) scene_->AwakeAndEnable(c);
     return c;

@@ -25,10 +25,6 @@ float DeltaAngle(float currentDeg, float targetDeg) {
     return d;
 }
 
-bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool IsFinite(const Quat& q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
 
 Vec3 Normalized(const Vec3& v) {
     float len = glm::length(v);
@@ -163,10 +159,6 @@ float SignedAngleUp(const Vec3& a, const Vec3& b) {
     float angle = Angle(a, b);
     float crossUp = a.z * b.x - a.x * b.z;
     return crossUp < 0 ? -angle : angle;
-}
-
-Vec3 TransformPoint(const Vec3& p, const Quat& r, const Vec3& s, const Vec3& point) {
-    return p + r * (s * point);
 }
 
 Vec3 InverseTransformPoint(const Vec3& p, const Quat& r, const Vec3& s, const Vec3& point) {

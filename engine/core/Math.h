@@ -7,6 +7,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <cmath>
+
 namespace engine {
 
 using Vec2 = glm::vec2;
@@ -69,12 +71,14 @@ float Clamp01(float v);
 float MoveTowards(float current, float target, float maxDelta);
 /// The shortest difference between two angles in degrees, in (-180, 180].
 float DeltaAngle(float currentDeg, float targetDeg);
-/// True when every component is finite.
-bool IsFinite(const Vec3& v);
-bool IsFinite(const Quat& q);
+/// True when every component is finite (inline: every force and velocity set checks it).
+inline bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool IsFinite(const Quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 /// Pose transforms: position p, rotation r, scale s (applied scale, then rotation, then move).
-Vec3 TransformPoint(const Vec3& p, const Quat& r, const Vec3& s, const Vec3& point);
+inline Vec3 TransformPoint(const Vec3& p, const Quat& r, const Vec3& s, const Vec3& point) { return p + r * (s * point); }
 Vec3 InverseTransformPoint(const Vec3& p, const Quat& r, const Vec3& s, const Vec3& point);
 /// Directions ignore position and scale.
 inline Vec3 TransformDirection(const Quat& r, const Vec3& dir) { return r * dir; }

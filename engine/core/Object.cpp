@@ -5,10 +5,7 @@
 namespace engine {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
+using Slot = object_detail::HandleSlot;
 
 // Main-thread only, like every object operation. Slot 0 stays empty: index 0 means "none".
 struct HandleTable {
@@ -26,6 +23,13 @@ HandleTable& Table() {
 
 }  // namespace
 
+struct HandleTableAccess {
+    static void Publish(const HandleTable& t) {
+        Object::slots_ = t.slots.data();
+        Object::slotCount_ = static_cast<std::uint32_t>(t.slots.size());
+    }
+};
+
 Object::Object() : Object(std::string()) {}
 
 Object::Object(std::string name) : name_(std::move(name)) {
@@ -37,6 +41,7 @@ Object::Object(std::string name) : name_(std::move(name)) {
     } else {
         index_ = static_cast<std::uint32_t>(t.slots.size());
         t.slots.push_back(Slot{});
+        HandleTableAccess::Publish(t);
     }
     t.slots[index_].object = this;
     generation_ = t.slots[index_].generation;
@@ -50,12 +55,6 @@ Object::~Object() {
     ++s.generation;  // every Ref to this object now reads as absent
     t.freeList.push_back(index_);
     --t.live;
-}
-
-bool Object::IsAlive(std::uint32_t index, std::uint32_t generation) {
-    auto& t = Table();
-    return index != 0 && index < t.slots.size() && t.slots[index].generation == generation &&
-           t.slots[index].object != nullptr;
 }
 
 Object* Object::Resolve(std::uint32_t index, std::uint32_t generation) {

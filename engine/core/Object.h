@@ -9,6 +9,16 @@
 
 namespace engine {
 
+class Object;
+
+namespace object_detail {
+/// One entry of the handle table: the live object of the slot (null when free) and its generation.
+struct HandleSlot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+}  // namespace object_detail
+
 class Object {
 public:
     virtual ~Object();
@@ -25,8 +35,12 @@ public:
     std::uint32_t HandleIndex() const { return index_; }
     std::uint32_t HandleGeneration() const { return generation_; }
 
-    /// True when the slot (index, generation) still names a live object.
-    static bool IsAlive(std::uint32_t index, std::uint32_t generation);
+    /// True when the slot (index, generation) still names a live object. Inline: every Ref read
+    /// asks it, several hundred times per ragdoll and physics step.
+    static bool IsAlive(std::uint32_t index, std::uint32_t generation) {
+        return index != 0 && index < slotCount_ && slots_[index].generation == generation &&
+               slots_[index].object != nullptr;
+    }
     /// The live object of a slot, or null.
     static Object* Resolve(std::uint32_t index, std::uint32_t generation);
     /// Number of live objects (tests and leak checks).
@@ -37,6 +51,11 @@ protected:
     explicit Object(std::string name);
 
 private:
+    friend struct HandleTableAccess;
+    // The handle table's slots as they are now; Object.cpp keeps them current as the table grows.
+    static inline const object_detail::HandleSlot* slots_ = nullptr;
+    static inline std::uint32_t slotCount_ = 0;
+
     std::string name_;
     int instanceId_ = 0;
     std::uint32_t index_ = 0;

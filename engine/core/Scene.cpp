@@ -329,6 +329,7 @@ public:
     }
     static void AddComponentSilently(GameObject* g, std::unique_ptr<Component> c, const Component& original) {
         c->gameObject_ = g;
+        c->transform_ = g->GetTransform();
         c->enabled_ = original.enabled_;
         g->components_.push_back(std::move(c));
     }

@@ -13,11 +13,7 @@ void Transform::Reflect(FieldList& f) {
     f("scale", localScale_);
 }
 
-Vec3 Transform::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-
 void Transform::SetPosition(const Vec3& p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
-
-Quat Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(const Quat& r) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * r : r);
@@ -33,11 +29,6 @@ Vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * lo
 Mat4 Transform::LocalToWorldMatrix() const {
     Mat4 local = math::TRS(localPosition_, localRotation_, localScale_);
     return parent_ ? parent_->LocalToWorldMatrix() * local : local;
-}
-
-Vec3 Transform::TransformPoint(const Vec3& p) const {
-    Vec3 inParent = math::TransformPoint(localPosition_, localRotation_, localScale_, p);
-    return parent_ ? parent_->TransformPoint(inParent) : inParent;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {

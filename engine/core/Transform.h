@@ -26,10 +26,10 @@ public:
     Vec3 LocalEulerAngles() const { return math::EulerAngles(localRotation_); }
     void SetLocalEulerAngles(const Vec3& e) { localRotation_ = math::Euler(e); }
 
-    // World pose.
-    Vec3 Position() const;
+    // World pose. The readers are inline: controllers read poses many times a step.
+    Vec3 Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
     void SetPosition(const Vec3& worldPosition);
-    Quat Rotation() const;
+    Quat Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
     void SetRotation(const Quat& worldRotation);
     void SetPositionAndRotation(const Vec3& p, const Quat& r);
     /// Product of the scales up the hierarchy (exact without rotated non-uniform scales).
@@ -41,7 +41,12 @@ public:
     Mat4 LocalToWorldMatrix() const;
 
     /// Local point to world, and back.
-    Vec3 TransformPoint(const Vec3& localPoint) const;
+    Vec3 TransformPoint(const Vec3& localPoint) const {
+        Vec3 p = localPoint;
+        for (const Transform* t = this; t; t = t->parent_)
+            p = math::TransformPoint(t->localPosition_, t->localRotation_, t->localScale_, p);
+        return p;
+    }
     Vec3 InverseTransformPoint(const Vec3& worldPoint) const;
     /// Local direction to world (rotation only), and back.
     Vec3 TransformDirection(const Vec3& d) const { return Rotation() * d; }

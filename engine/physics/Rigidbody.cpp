@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 
@@ -197,15 +198,23 @@ void Rigidbody::ResetInertiaTensor() {
     Changed();
 }
 
+// Position and Rotation are the origin and the basis of body * comLocal^-1, each computed alone
+// with the very operations of the whole product (controllers read them often).
 Vec3 Rigidbody::Position() const {
-    if (btRigidBody* b = Live(rec_); b && rec_->inWorld)
-        return FromBt((b->getWorldTransform() * rec_->comLocal.inverse()).getOrigin());
+    if (btRigidBody* b = Live(rec_); b && rec_->inWorld) {
+        const btMatrix3x3 inv = rec_->comLocal.getBasis().transpose();
+        return FromBt(b->getWorldTransform()(inv * -rec_->comLocal.getOrigin()));
+    }
     return GetTransform()->Position();
 }
 
 Quat Rigidbody::Rotation() const {
-    if (btRigidBody* b = Live(rec_); b && rec_->inWorld)
-        return glm::normalize(FromBt((b->getWorldTransform() * rec_->comLocal.inverse()).getRotation()));
+    if (btRigidBody* b = Live(rec_); b && rec_->inWorld) {
+        const btMatrix3x3 basis = b->getWorldTransform().getBasis() * rec_->comLocal.getBasis().transpose();
+        btQuaternion q;
+        basis.getRotation(q);
+        return glm::normalize(FromBt(q));
+    }
     return GetTransform()->Rotation();
 }
 
@@ -214,6 +223,13 @@ Vec3 Rigidbody::GetPointVelocity(const Vec3& worldPoint) const {
     if (btRigidBody* b = Live(rec_))
         return FromBt(b->getVelocityInLocalPoint(ToBt(worldPoint) - b->getCenterOfMassPosition()));
     return velocity_ + glm::cross(angularVelocity_, worldPoint - GetTransform()->Position());
+}
+
+void Rigidbody::Prefetch() const {
+    PrefetchObject(this);
+    if (!rec_) return;
+    PrefetchObject(rec_);
+    PrefetchObject(rec_->body.get());
 }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {

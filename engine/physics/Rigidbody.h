@@ -91,6 +91,9 @@ public:
     Quat Rotation() const;
     /// Velocity of the body at a world point.
     Vec3 GetPointVelocity(const Vec3& worldPoint) const;
+    /// Starts loading this body's state (component, world record, Bullet body) into the cache, for
+    /// callers about to read many bodies; changes nothing.
+    void Prefetch() const;
 
     /// Add a force (world space) at the centre of mass.
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);

@@ -40,12 +40,15 @@ void EyeControl::ManualStart() {
 void EyeControl::ManualFixedUpdate(float deltaTime, const Vec3& lookTargetPosition) {
     if (!started_) return;
     engine::Transform* head = GetTransform()->Parent() ? GetTransform()->Parent() : GetTransform();
-    const Vec3 headForward = head->Forward();
+    // World rotations are products up the hierarchy: each is taken once and reused.
+    const Quat headRot = head->Rotation();
+    const Vec3 headForward = headRot * engine::math::Forward;
     for (int i = 0; i < 2; ++i) {
         engine::Transform* eye = Eye(i);
         if (!eye) continue;
         const size_t k = static_cast<size_t>(i);
-        const Quat parentRot = eye->Parent() ? eye->Parent()->Rotation() : engine::math::Identity;
+        engine::Transform* eyeParent = eye->Parent();
+        const Quat parentRot = eyeParent ? (eyeParent == head ? headRot : eyeParent->Rotation()) : engine::math::Identity;
         if (shockCountDown_ > 0) {
             eye->SetLocalRotation(restLocal_[k] * engine::math::AngleAxis(shockAngle_ * (i == 0 ? 1.0f : -1.0f),
                                                                          engine::math::Forward));
@@ -56,8 +59,8 @@ void EyeControl::ManualFixedUpdate(float deltaTime, const Vec3& lookTargetPositi
         if (gaze == engine::math::Zero) gaze = headForward;
         const float angle = engine::math::Angle(headForward, gaze);
         if (angle > maxLookAngle && angle > 0) gaze = engine::math::Slerp(headForward, gaze, maxLookAngle / angle);
-        const Quat target = engine::math::LookRotation(gaze, head->Up()) * restLocal_[k];
-        const Quat now = eye->Rotation();
+        const Quat target = engine::math::LookRotation(gaze, headRot * engine::math::Up) * restLocal_[k];
+        const Quat now = eyeParent ? parentRot * eye->LocalRotation() : eye->LocalRotation();
         // The PID output (axis times degrees) is the turn rate for this step.
         const Vec3 rate = pids_[k].Update(now, target, deltaTime);
         const float step = glm::length(rate) * deltaTime;

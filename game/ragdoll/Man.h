@@ -67,9 +67,11 @@ public:
 
     private:
         const engine::Ref<ManPart>& Slot(int i) const {
-            const std::array<const engine::Ref<ManPart>*, kCount> slots{&hips,  &head,      &thighL,    &thighR,   &legL,
-                                                                       &legR,  &upperArmL, &upperArmR, &forearmL, &forearmR};
-            return *slots[static_cast<size_t>(i)];
+            // A constant table of members: every walk over the parts asks for each slot twice.
+            static constexpr engine::Ref<ManPart> ManParts::*kSlots[kCount] = {
+                &ManParts::hips, &ManParts::head,      &ManParts::thighL,    &ManParts::thighR,   &ManParts::legL,
+                &ManParts::legR, &ManParts::upperArmL, &ManParts::upperArmR, &ManParts::forearmL, &ManParts::forearmR};
+            return this->*kSlots[i];
         }
     };
 

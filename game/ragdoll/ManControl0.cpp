@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
@@ -14,6 +15,8 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
 
 namespace game {
@@ -103,7 +106,7 @@ Vec3 ManControl0::Forward() const {
     ManPart* hips = m ? m->Parts().Hips() : nullptr;
     if (!hips) return ManControl::Forward();
     engine::Rigidbody* rb = hips->Rigidbody();
-    const Quat r = rb ? rb->Rotation() : hips->GetTransform()->Rotation();
+    const Quat r = rb ? BodyRotation(*rb) : hips->GetTransform()->Rotation();
     return r * engine::math::Forward;
 }
 
@@ -167,9 +170,47 @@ void ManControl0::SetupJointInfo() {
 }
 
 const ManControl0::JointInfo* ManControl0::FindJointInfo(const ManPart* part) const {
-    for (int i = 0; i < jointInfoCount; ++i)
-        if (jointInfos[static_cast<size_t>(i)].part.Get() == part) return &jointInfos[static_cast<size_t>(i)].info;
+    const JointEntry* e = const_cast<ManControl0*>(this)->FindJointEntry(part);
+    return e ? &e->info : nullptr;
+}
+
+ManControl0::JointEntry* ManControl0::FindJointEntry(const ManPart* part) {
+    // The stored pointer first: a liveness check for every entry passed over costs more than the rest.
+    for (int i = 0; i < jointInfoCount; ++i) {
+        JointEntry& e = jointInfos[static_cast<size_t>(i)];
+        if (e.part.Key() == part && e.part.Get() == part) return &e;
+    }
     return nullptr;
+}
+
+const engine::Quat& ManControl0::AngleAxisMemo::Get(float angleDeg, const Vec3& ax) {
+    // Compared bit for bit: -0 and 0 may give different rotations.
+    auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    if (!set || !same(angleDeg, angle) || !same(ax.x, axis.x) || !same(ax.y, axis.y) || !same(ax.z, axis.z)) {
+        rotation = engine::math::AngleAxis(angleDeg, ax);
+        angle = angleDeg;
+        axis = ax;
+        set = true;
+    }
+    return rotation;
+}
+
+Vec3 ManControl0::PartEnd(const ManPart& part) const {
+    if (!stepRotationsOn) return part.EndPos();
+    for (int i = 0; i < stepEndCount; ++i)
+        if (stepEnds[static_cast<size_t>(i)].first == &part) return stepEnds[static_cast<size_t>(i)].second;
+    const Vec3 e = part.EndPos();
+    if (stepEndCount < static_cast<int>(stepEnds.size())) stepEnds[static_cast<size_t>(stepEndCount++)] = {&part, e};
+    return e;
+}
+
+Quat ManControl0::BodyRotation(const engine::Rigidbody& rb) const {
+    if (!stepRotationsOn) return rb.Rotation();
+    for (int i = 0; i < stepRotationCount; ++i)
+        if (stepRotations[static_cast<size_t>(i)].first == &rb) return stepRotations[static_cast<size_t>(i)].second;
+    const Quat r = rb.Rotation();
+    if (stepRotationCount < static_cast<int>(stepRotations.size())) stepRotations[static_cast<size_t>(stepRotationCount++)] = {&rb, r};
+    return r;
 }
 
 const PidControllerQ& ManControl0::Controller(int index) const {
@@ -198,9 +239,48 @@ void ManControl0::LoadGains(const MotionSettings& s) {
 
 // --- One step ----------------------------------------------------------------------------------
 
+// A step reads this controller, every part, its transform and its body many times. With many
+// bodies in the world the physics step has pushed them out of the cache by then, and read one
+// after another each miss would wait for the last: they are all asked for at once first.
+void ManControl0::PrefetchBody() const {
+    const Man* m = man.Get();
+    engine::PrefetchObject(this);
+    engine::PrefetchRange(hitResultBuffer.data(), 2 * sizeof(engine::RaycastHit));
+    engine::PrefetchObject(m);
+    engine::PrefetchObject(m->GetTransform());
+    const auto& p = m->Parts();
+    // In stages, one pointer deeper each, so that each stage's misses are in flight together.
+    constexpr int n = Man::ManParts::kCount;
+    ManPart* parts[n];
+    const engine::Rigidbody* bodies[n] = {};
+    for (int i = 0; i < n; ++i) {
+        parts[i] = p.At(i);
+        engine::PrefetchObject(parts[i]);
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!parts[i]) continue;
+        engine::PrefetchObject(parts[i]->GetTransform());
+        bodies[i] = parts[i]->Rigidbody();
+        engine::PrefetchObject(bodies[i]);
+    }
+    if (const EyeControl* eyes = p.Eyes()) {
+        // The eyes hang below the head through objects of their own, whose poses the eyes read.
+        engine::PrefetchObject(eyes);
+        engine::PrefetchObject(eyes->GetTransform());
+        for (const engine::Transform* eye : {eyes->eyeL.Get(), eyes->eyeR.Get()})
+            for (const engine::Transform* t = eye; t && t != eyes->GetTransform(); t = t->Parent()) engine::PrefetchObject(t);
+    }
+    for (const engine::Rigidbody* rb : bodies)
+        if (rb) rb->Prefetch();
+}
+
 void ManControl0::ManualFixedUpdate(float deltaTime, Motion motion, const Vec3& lookTargetPosition, float powerFactor) {
     Man* m = man.Get();
     if (!m) return;
+    PrefetchBody();
+    // Nothing moves the bodies from here to the gimmick reports, whose handlers may.
+    stepRotationCount = stepEndCount = 0;
+    stepRotationsOn = true;
     if (motion != Motion::None && motion != Motion::Idle && motion != Motion::Sprint && motion != Motion::ArcherFire) {
         // A caller's mistake must not stop the game: the body goes limp for this step.
         engine::Log::ErrorF("ManControl0: unknown motion {}; treated as None", static_cast<int>(motion));
@@ -233,6 +313,7 @@ void ManControl0::ManualFixedUpdate(float deltaTime, Motion motion, const Vec3& 
 
     // Each gimmick hears once per step, with its latest contact. A handler may destroy this body
     // at once, so the reports are swapped out first and the walk stops when the body is gone.
+    stepRotationsOn = false;
     engine::Ref<ManControl0> self(this);
     gimmickReportsInFlight.swap(collisionGimmickInfos);
     for (CollisionGimmickInfo& info : gimmickReportsInFlight) {
@@ -334,7 +415,7 @@ void ManControl0::UpdateGrounding() {
     // Measured from the ground's plane, not its height under the hips: on a slope a foot half a
     // stride ahead stands higher or lower than that by more than the threshold.
     auto standing = [&](ManPart* leg) {
-        return leg && std::abs(glm::dot(leg->EndPos() - groundPoint, groundNormal)) <= threshold;
+        return leg && std::abs(glm::dot(PartEnd(*leg) - groundPoint, groundNormal)) <= threshold;
     };
     isGroundingL = standing(legL);
     isGroundingR = standing(legR);
@@ -359,11 +440,11 @@ bool ManControl0::CalcPivotFoot(float velocityFactor, float switchThreshold) con
     float scoreL = footL ? 0.0f : kMissingFootPenalty;
     float scoreR = footR ? 0.0f : kMissingFootPenalty;
     if (footL) {
-        const Vec3 d = g - footL->EndPos();
+        const Vec3 d = g - PartEnd(*footL);
         scoreL += glm::dot(d, d);
     }
     if (footR) {
-        const Vec3 d = g - footR->EndPos();
+        const Vec3 d = g - PartEnd(*footR);
         scoreR += glm::dot(d, d);
     }
     ManPart* hips = p.Hips();
@@ -371,8 +452,8 @@ bool ManControl0::CalcPivotFoot(float velocityFactor, float switchThreshold) con
     const Vec3 f = engine::math::HorizontalDirection(Forward());
     const float h = hipsBody ? glm::dot(f, hipsBody->Velocity()) : 0.0f;
     // A foot swinging forward faster than the hips is stepping, not bearing the weight.
-    if (footL && footL->Rigidbody()) scoreL += (glm::dot(f, footL->Rigidbody()->GetPointVelocity(footL->EndPos())) - h) * velocityFactor;
-    if (footR && footR->Rigidbody()) scoreR += (glm::dot(f, footR->Rigidbody()->GetPointVelocity(footR->EndPos())) - h) * velocityFactor;
+    if (footL && footL->Rigidbody()) scoreL += (glm::dot(f, footL->Rigidbody()->GetPointVelocity(PartEnd(*footL))) - h) * velocityFactor;
+    if (footR && footR->Rigidbody()) scoreR += (glm::dot(f, footR->Rigidbody()->GetPointVelocity(PartEnd(*footR))) - h) * velocityFactor;
     if (prevPivotFootIsLeft) return !(scoreL > scoreR + switchThreshold);
     return scoreL + switchThreshold < scoreR;
 }
@@ -410,7 +491,7 @@ void ManControl0::FixedUpdateMotion(float deltaTime, const MotionSettings& s, bo
         lookDirection = engine::math::HorizontalDirection(d);
         const Quat look = engine::math::LookRotation(d, engine::math::Up);
         const Quat pitch = engine::math::AngleAxis(s.chestPitchTargetAngle, engine::math::Right);
-        const Vec3 torque = chestPid.Update(hipsBody->Rotation(), look * pitch, deltaTime);
+        const Vec3 torque = chestPid.Update(BodyRotation(*hipsBody), look * pitch, deltaTime);
         hipsBody->AddTorque(torque, ForceMode::Acceleration);
     }
 
@@ -457,7 +538,7 @@ Vec3 ManControl0::PinningSlip(ManPart& foot, bool sideFromBody) const {
 }
 
 Vec3 ManControl0::PinningSlip(ManPart& foot, bool sideFromBody, const Vec3& heading) const {
-    Vec3 w = foot.Rigidbody()->GetPointVelocity(foot.EndPos());
+    Vec3 w = foot.Rigidbody()->GetPointVelocity(PartEnd(foot));
     w.y = 0;
     if (!sideFromBody) return w;
     // Across the heading the foot's slip is mostly the body rolling over it (the foot is a metre
@@ -473,19 +554,20 @@ Vec3 ManControl0::PinningSlip(ManPart& foot, bool sideFromBody, const Vec3& head
 void ManControl0::UpdateJointPid(float deltaTime, ManPart* part, PidControllerQ& pid, float targetRotationAngle,
                                  float powerFactor) {
     if (!part) return;
-    const JointInfo* info = FindJointInfo(part);
-    if (!info) {
+    JointEntry* entry = FindJointEntry(part);
+    if (!entry) {
         engine::Log::Error("知らないパーツ");
         return;
     }
+    const JointInfo* info = &entry->info;
     ManPart* parent = info->parent.Get();
     engine::Rigidbody* body = part->Rigidbody();
     engine::Rigidbody* parentBody = parent ? parent->Rigidbody() : nullptr;
     if (!body || !parentBody) return;
-    const Quat P = parentBody->Rotation();
-    const Quat target = P * engine::math::AngleAxis(targetRotationAngle, info->rotationAxisInParentLocal) *
-                        engine::math::AngleAxis(info->defaultRotationAngle, info->defaultRotationAxisInParentLocal);
-    const Vec3 torque = pid.Update(body->Rotation(), target, deltaTime) * powerFactor;
+    const Quat P = BodyRotation(*parentBody);
+    const Quat target = P * entry->target.Get(targetRotationAngle, info->rotationAxisInParentLocal) *
+                        entry->rest.Get(info->defaultRotationAngle, info->defaultRotationAxisInParentLocal);
+    const Vec3 torque = pid.Update(BodyRotation(*body), target, deltaTime) * powerFactor;
     body->AddTorque(torque, ForceMode::Acceleration);
 }
 

@@ -17,6 +17,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -267,6 +268,11 @@ public:
     void SetGroundPosY(float y) { groundPosY = y; }
 
 private:
+    void PrefetchBody() const;
+    /// A body's rotation; read once per step while the step runs (the poses stand still then).
+    engine::Quat BodyRotation(const engine::Rigidbody& rb) const;
+    /// A part's EndPos, likewise read once per step while the step runs.
+    engine::Vec3 PartEnd(const ManPart& part) const;
     void SetupJointInfo();
     void ResetControllers();
     void LoadGains(const MotionSettings& s);
@@ -274,10 +280,21 @@ private:
 
     std::vector<engine::RaycastHit> hitResultBuffer;
     PidControllerQ chestPid, shoulderLPid, shoulderRPid, elbowLPid, elbowRPid, hipsLPid, hipsRPid, kneeLPid, kneeRPid;
+    // AngleAxis of the last angle and axis asked for: a joint's rest turn never changes and its
+    // target angle only with the pivot foot, and each costs a sine and a cosine.
+    struct AngleAxisMemo {
+        const engine::Quat& Get(float angleDeg, const engine::Vec3& axis);
+        float angle = 0;
+        engine::Vec3 axis{0, 0, 0};
+        engine::Quat rotation{1, 0, 0, 0};
+        bool set = false;
+    };
     struct JointEntry {
         engine::Ref<ManPart> part;
         JointInfo info;
+        AngleAxisMemo target, rest;
     };
+    JointEntry* FindJointEntry(const ManPart* part);
     std::array<JointEntry, 9> jointInfos;
     int jointInfoCount = 0;
     engine::InterfaceRef<IManPartEventReceiver> owner;
@@ -291,6 +308,12 @@ private:
     float prevEnegry = 0;
     LowPassFilter3 velocityFilter;
     engine::Vec3 currentVelocity{0, 0, 0};
+    // This step's body rotations (see BodyRotation); only while stepRotationsOn.
+    mutable std::array<std::pair<const engine::Rigidbody*, engine::Quat>, Man::ManParts::kCount> stepRotations{};
+    mutable int stepRotationCount = 0;
+    mutable std::array<std::pair<const ManPart*, engine::Vec3>, Man::ManParts::kCount> stepEnds{};
+    mutable int stepEndCount = 0;
+    bool stepRotationsOn = false;
     std::vector<CollisionGimmickInfo> collisionGimmickInfos;  // sorted by id, like a map
     std::vector<CollisionGimmickInfo> gimmickReportsInFlight;  // this step's, while delivered
     std::string debugLogBuffer;

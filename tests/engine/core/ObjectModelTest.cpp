@@ -6,6 +6,8 @@
 #include "engine/core/Scene.h"
 #include "support/TestComponents.h"
 
+#include <vector>
+
 using namespace engine;
 using testing_support::Holder;
 using testing_support::Recorder;
@@ -181,6 +183,35 @@ TEST_F(ObjectModel, RefsReadAbsentAfterDestruction) {
     GameObject* again = GameObject::Create("again");
     EXPECT_FALSE(rg);
     EXPECT_NE(again->GetInstanceID(), 0);
+}
+
+TEST_F(ObjectModel, RefsSurviveTheHandleTableGrowing) {
+    // Refs read the table directly; it moves in memory as it grows, and a Ref made before must
+    // still find its object, and read absent once it is gone, after thousands more objects.
+    GameObject* first = GameObject::Create("first");
+    Ref<GameObject> early(first);
+    std::vector<Ref<GameObject>> many;
+    for (int i = 0; i < 5000; ++i) many.emplace_back(GameObject::Create("n"));
+    EXPECT_EQ(early.Get(), first);
+    EXPECT_TRUE(many.back());
+    DestroyImmediate(first);
+    DestroyImmediate(many.back().Get());
+    EXPECT_FALSE(early);
+    EXPECT_FALSE(many.back());
+    EXPECT_TRUE(many.front());
+}
+
+TEST_F(ObjectModel, ComponentsKnowTheirTransformWhereverTheyAreMade) {
+    GameObject* root = Tree();
+    Holder* added = scene.Find("A1")->AddComponent<Holder>();
+    EXPECT_EQ(added->GetTransform(), scene.Find("A1")->GetTransform());
+    EXPECT_EQ(root->GetTransform()->GetTransform(), root->GetTransform());
+    GameObject* clone = Instantiate(*root, {5, 0, 0}, math::Identity);
+    Transform* cloneA1 = clone->GetTransform()->Find("A/A1");
+    Holder* cloned = cloneA1->GetGameObject()->GetComponent<Holder>();
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_EQ(cloned->GetTransform(), cloneA1);
+    EXPECT_NEAR(cloned->GetTransform()->Position().x, 5, 1e-6f);
 }
 
 struct IPing {

@@ -508,3 +508,24 @@ TEST_F(RagdollTest, IdleStandsOnTheGround) {
     EXPECT_LT(engine::math::Angle(engine::math::HorizontalDirection(control->Forward()), engine::math::Forward), 5.0f);
     EXPECT_NEAR(control->Mass(), 67.6f, 0.01f);
 }
+
+// The step reads each body's rotation once and keeps it only while it runs: a body turned between
+// two steps is driven, and reported, from its new heading.
+TEST_F(RagdollTest, ABodyTurnedBetweenStepsIsDrivenFromItsNewHeading) {
+    AddGround();
+    AddCharacter();
+    for (int i = 0; i < 60; ++i) {
+        control->ManualFixedUpdate(dt, Motion::Idle, {0, 1, 10}, 1);
+        Step();
+    }
+    const float settled = glm::length(control->Controller(8).PrevError().inner);
+    EXPECT_LT(settled, 0.1f);
+    root->GetTransform()->SetRotation(engine::math::AngleAxis(90, engine::math::Up));
+    Step();
+    const engine::Vec3 heading = engine::math::HorizontalDirection(control->Forward());
+    EXPECT_LT(engine::math::Angle(heading, engine::math::Right), 20.0f);
+    control->ManualFixedUpdate(dt, Motion::Idle, {0, 1, 10}, 1);
+    // The chest's error is the quarter angle (radians) between its heading and the look target.
+    EXPECT_NEAR(glm::length(control->Controller(8).PrevError().inner), 0.25f * engine::math::Deg2Rad * 90, 0.1f);
+    EXPECT_EQ(engine::math::HorizontalDirection(control->Forward()), heading);
+}
