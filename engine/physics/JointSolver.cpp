@@ -120,6 +120,8 @@ inline btScalar SolvePacked(JointSolver::PackedRow& c) {
     } else {
         c.applied = sum;
     }
+    // A limit row held at its bound changes nothing: most limit rows in most iterations.
+    if (delta == 0) return 0;
     const __m128 d = _mm_set1_ps(delta);
     if (c.pushA) PushPacked(a, Load(c.linA), Load(c.angA), d);
     if (c.pushB) PushPacked(b, Load(c.linB), Load(c.angB), d);
