@@ -105,8 +105,17 @@ inline btScalar SolvePacked(JointSolver::PackedRow& c) {
     btSolverBody* a = c.a;
     btSolverBody* b = c.b;
     btScalar delta = c.rhs - c.applied * c.cfm;
-    const btScalar va = Dot3(Load(c.n1), Load(a->m_deltaLinearVelocity)) + Dot3(Load(c.rel1), Load(a->m_deltaAngularVelocity));
-    const btScalar vb = Dot3(Load(c.n2), Load(b->m_deltaLinearVelocity)) + Dot3(Load(c.rel2), Load(b->m_deltaAngularVelocity));
+    // The four dot products side by side: each lane sums x, y, then z as Dot3 does.
+    const __m128 p0 = _mm_mul_ps(Load(c.n1), Load(a->m_deltaLinearVelocity));
+    const __m128 p1 = _mm_mul_ps(Load(c.rel1), Load(a->m_deltaAngularVelocity));
+    const __m128 p2 = _mm_mul_ps(Load(c.n2), Load(b->m_deltaLinearVelocity));
+    const __m128 p3 = _mm_mul_ps(Load(c.rel2), Load(b->m_deltaAngularVelocity));
+    const __m128 xy01 = _mm_unpacklo_ps(p0, p1), xy23 = _mm_unpacklo_ps(p2, p3);
+    const __m128 zw01 = _mm_unpackhi_ps(p0, p1), zw23 = _mm_unpackhi_ps(p2, p3);
+    const __m128 dots = _mm_add_ps(_mm_add_ps(_mm_movelh_ps(xy01, xy23), _mm_movehl_ps(xy23, xy01)), _mm_movelh_ps(zw01, zw23));
+    const __m128 sums = _mm_add_ps(dots, _mm_shuffle_ps(dots, dots, _MM_SHUFFLE(3, 3, 1, 1)));  // lanes 0 and 2
+    const btScalar va = _mm_cvtss_f32(sums);
+    const btScalar vb = _mm_cvtss_f32(_mm_movehl_ps(sums, sums));
     delta -= va * c.jacDiagInv;
     delta -= vb * c.jacDiagInv;
     const btScalar applied = c.applied;
@@ -120,6 +129,8 @@ inline btScalar SolvePacked(JointSolver::PackedRow& c) {
     } else {
         c.applied = sum;
     }
+    // A limit row held at its bound changes nothing: most limit rows in most iterations.
+    if (delta == 0) return 0;
     const __m128 d = _mm_set1_ps(delta);
     if (c.pushA) PushPacked(a, Load(c.linA), Load(c.angA), d);
     if (c.pushB) PushPacked(b, Load(c.linB), Load(c.angB), d);
