@@ -592,8 +592,9 @@ void ApplySleep(BodyRec* b) {
 constexpr int kJointSolverIterations = 10;
 // Added to a limit's speed of approach when choosing whether its row goes to the solver (rad/s):
 // the step's other rows can speed a limb up by this much. With 5 the gait changed (limits that
-// were left out would have acted); 50 keeps every row that acts in the ragdoll runs and still
-// leaves out most.
+// were left out would have acted); 50 sends about 84 % of the limit rows of a sprint and leaves out
+// about 1 % of those that act (one twist limit, whose drive the chain cancels; see docs/physics.md).
+// Less than 50 fails the knee check or the gait.
 constexpr btScalar kLimitSpeedMargin = 50;
 
 bool NearIdentity(const btTransform& t) {
