@@ -47,6 +47,22 @@ inline void Push(btSolverBody& body, __m128 linear, __m128 angular, float impuls
     _mm_storeu_ps(body.m_deltaAngularVelocity.m_floats, _mm_add_ps(Load(body.m_deltaAngularVelocity), ang));
 }
 
+// Adds a row's impulse change to its accumulated impulse, held within the row's bounds; returns
+// the change that was kept.
+inline btScalar Accumulate(btScalar& applied, btScalar delta, btScalar lower, btScalar upper) {
+    const btScalar old = applied, sum = old + delta;
+    if (sum < lower) {
+        applied = lower;
+        return lower - old;
+    }
+    if (sum > upper) {
+        applied = upper;
+        return upper - old;
+    }
+    applied = sum;
+    return delta;
+}
+
 inline btScalar SolveRow(btSolverBody& a, btSolverBody& b, btSolverConstraint& c) {
     const __m128 n1 = Load(c.m_contactNormal1), n2 = Load(c.m_contactNormal2);
     btScalar delta = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
@@ -54,17 +70,9 @@ inline btScalar SolveRow(btSolverBody& a, btSolverBody& b, btSolverConstraint& c
     const btScalar vb = Dot3(n2, Load(b.m_deltaLinearVelocity)) + Dot3(Load(c.m_relpos2CrossNormal), Load(b.m_deltaAngularVelocity));
     delta -= va * c.m_jacDiagABInv;
     delta -= vb * c.m_jacDiagABInv;
-    const btScalar applied = c.m_appliedImpulse;
-    const btScalar sum = applied + delta;
-    if (sum < c.m_lowerLimit) {
-        delta = c.m_lowerLimit - applied;
-        c.m_appliedImpulse = c.m_lowerLimit;
-    } else if (sum > c.m_upperLimit) {
-        delta = c.m_upperLimit - applied;
-        c.m_appliedImpulse = c.m_upperLimit;
-    } else {
-        c.m_appliedImpulse = sum;
-    }
+    btScalar applied = c.m_appliedImpulse;
+    delta = Accumulate(applied, delta, c.m_lowerLimit, c.m_upperLimit);
+    c.m_appliedImpulse = applied;
     Push(a, n1, Load(c.m_angularComponentA), delta);
     Push(b, n2, Load(c.m_angularComponentB), delta);
     return delta * (btScalar(1) / c.m_jacDiagABInv);  // the residual Bullet's iteration sums
@@ -118,17 +126,7 @@ inline btScalar SolvePacked(JointSolver::PackedRow& c) {
     const btScalar vb = _mm_cvtss_f32(_mm_movehl_ps(sums, sums));
     delta -= va * c.jacDiagInv;
     delta -= vb * c.jacDiagInv;
-    const btScalar applied = c.applied;
-    const btScalar sum = applied + delta;
-    if (sum < c.lower) {
-        delta = c.lower - applied;
-        c.applied = c.lower;
-    } else if (sum > c.upper) {
-        delta = c.upper - applied;
-        c.applied = c.upper;
-    } else {
-        c.applied = sum;
-    }
+    delta = Accumulate(c.applied, delta, c.lower, c.upper);
     // A limit row held at its bound changes nothing: most limit rows in most iterations.
     if (delta == 0) return 0;
     const __m128 d = _mm_set1_ps(delta);
