@@ -197,20 +197,12 @@ const engine::Quat& ManControl0::AngleAxisMemo::Get(float angleDeg, const Vec3& 
 
 Vec3 ManControl0::PartEnd(const ManPart& part) const {
     if (!stepRotationsOn) return part.EndPos();
-    for (int i = 0; i < stepEndCount; ++i)
-        if (stepEnds[static_cast<size_t>(i)].first == &part) return stepEnds[static_cast<size_t>(i)].second;
-    const Vec3 e = part.EndPos();
-    if (stepEndCount < static_cast<int>(stepEnds.size())) stepEnds[static_cast<size_t>(stepEndCount++)] = {&part, e};
-    return e;
+    return stepEnds.Get(part, [](const ManPart& p) { return p.EndPos(); });
 }
 
 Quat ManControl0::BodyRotation(const engine::Rigidbody& rb) const {
     if (!stepRotationsOn) return rb.Rotation();
-    for (int i = 0; i < stepRotationCount; ++i)
-        if (stepRotations[static_cast<size_t>(i)].first == &rb) return stepRotations[static_cast<size_t>(i)].second;
-    const Quat r = rb.Rotation();
-    if (stepRotationCount < static_cast<int>(stepRotations.size())) stepRotations[static_cast<size_t>(stepRotationCount++)] = {&rb, r};
-    return r;
+    return stepRotations.Get(rb, [](const engine::Rigidbody& b) { return b.Rotation(); });
 }
 
 const PidControllerQ& ManControl0::Controller(int index) const {
@@ -279,7 +271,7 @@ void ManControl0::ManualFixedUpdate(float deltaTime, Motion motion, const Vec3& 
     if (!m) return;
     PrefetchBody();
     // Nothing moves the bodies from here to the gimmick reports, whose handlers may.
-    stepRotationCount = stepEndCount = 0;
+    stepRotations.count = stepEnds.count = 0;
     stepRotationsOn = true;
     if (motion != Motion::None && motion != Motion::Idle && motion != Motion::Sprint && motion != Motion::ArcherFire) {
         // A caller's mistake must not stop the game: the body goes limp for this step.

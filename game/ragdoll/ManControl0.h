@@ -308,11 +308,22 @@ private:
     float prevEnegry = 0;
     LowPassFilter3 velocityFilter;
     engine::Vec3 currentVelocity{0, 0, 0};
-    // This step's body rotations (see BodyRotation); only while stepRotationsOn.
-    mutable std::array<std::pair<const engine::Rigidbody*, engine::Quat>, Man::ManParts::kCount> stepRotations{};
-    mutable int stepRotationCount = 0;
-    mutable std::array<std::pair<const ManPart*, engine::Vec3>, Man::ManParts::kCount> stepEnds{};
-    mutable int stepEndCount = 0;
+    // What a step reads of each part once (see BodyRotation, PartEnd); only while stepRotationsOn.
+    template <class Key, class Value>
+    struct StepCache {
+        std::array<std::pair<const Key*, Value>, Man::ManParts::kCount> entries{};
+        int count = 0;
+        template <class Read>
+        Value Get(const Key& key, Read read) {
+            for (int i = 0; i < count; ++i)
+                if (entries[static_cast<size_t>(i)].first == &key) return entries[static_cast<size_t>(i)].second;
+            const Value v = read(key);
+            if (count < static_cast<int>(entries.size())) entries[static_cast<size_t>(count++)] = {&key, v};
+            return v;
+        }
+    };
+    mutable StepCache<engine::Rigidbody, engine::Quat> stepRotations;
+    mutable StepCache<ManPart, engine::Vec3> stepEnds;
     bool stepRotationsOn = false;
     std::vector<CollisionGimmickInfo> collisionGimmickInfos;  // sorted by id, like a map
     std::vector<CollisionGimmickInfo> gimmickReportsInFlight;  // this step's, while delivered
