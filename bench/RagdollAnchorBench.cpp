@@ -11,6 +11,8 @@
 // 1,200-step 13-ragdoll sprint and of the same limp, to check that a change keeps them bit-identical.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "bench/RagdollField.h"
 
 #include "engine/core/Log.h"
@@ -181,18 +183,27 @@ void BM_PhysicsOnly(benchmark::State& state) { RunEngine(state, false, Motion::I
 void BM_Idle(benchmark::State& state) { RunEngine(state, true, Motion::Idle); }
 void BM_Sprint(benchmark::State& state) { RunEngine(state, true, Motion::Sprint); }
 
-// The controllers' steps alone, on bodies the physics advances between timed runs.
+// The controllers' steps alone, on bodies the physics advances between timed runs. Timed by hand:
+// pausing the benchmark's own timer costs about a microsecond a step here (it reads the thread's
+// CPU clock), which would be most of what one ragdoll's step is measured against.
 void BM_ControllerOnly(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     const int n = static_cast<int>(state.range(0));
     Field f(n);
     for (int i = 0; i < kWarmUpSteps; ++i) f.Step(true, Motion::Sprint);
+    double seconds = 0;
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         f.Control(Motion::Sprint);
-        state.PauseTiming();
+        const double t = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(t);
+        seconds += t;
         f.Simulate();
-        state.ResumeTiming();
     }
-    Report(state, n);
+    state.counters["ragdolls"] = n;
+    // Seconds, as the other cases' rate gives it; a rate would divide by the CPU time of the whole
+    // loop, physics included.
+    state.counters["per_ragdoll"] = seconds / (static_cast<double>(state.iterations()) * n);
 }
 
 int PrintPoseHashes() {
@@ -211,7 +222,7 @@ BENCHMARK(BM_PlainBullet)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_PhysicsOnly)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Idle)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sprint)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ControllerOnly)->Arg(1)->Arg(13)->Arg(26)->Arg(52)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ControllerOnly)->Arg(1)->Arg(13)->Arg(26)->Arg(52)->Iterations(kTimedSteps)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
