@@ -97,20 +97,23 @@ struct ColliderRec {
 struct JointRec;
 
 struct BodyRec {
-    Ref<Rigidbody> ref;
-    Rigidbody* rb = nullptr;
-    int seq = 0;
+    // What a controller's step and a query's filter read of every body, first and together: the
+    // record takes two cache lines of such a read instead of five.
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;
-    btEmptyShape empty;
-    ObjectRec objectRec;
     bool inWorld = false;
     bool dirty = true;
+    btTransform comLocal = btTransform::getIdentity();  // principal frame in the object's frame
+    Vec3 principal{1, 1, 1};  // principal moments of inertia as last built
+    Rigidbody* rb = nullptr;
+    ObjectRec objectRec;
+    Ref<Rigidbody> ref;
+    int seq = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
     std::vector<ColliderRec*> children;  // compound children, in compound order
     std::vector<ColliderRec*> triggers;  // triggers riding on this body
     std::vector<ColliderRec*> leftOut;   // colliders of this body whose shape could not be built
     std::vector<BodyRec*> noCollide;     // bodies joined without collision
-    btTransform comLocal = btTransform::getIdentity();  // principal frame in the object's frame
     // The outermost object at or above this body's that holds a body of the world: bodies with the
     // same one form a body tree (a ragdoll). Worked out again whenever bodies enter or leave.
     const Transform* treeRoot = nullptr;
@@ -120,9 +123,8 @@ struct BodyRec {
     // Velocities as the step began, for the relative velocity of new contacts.
     btVector3 preLin{0, 0, 0}, preAng{0, 0, 0}, preCom{0, 0, 0};
     btTransform lastGood = btTransform::getIdentity();
-    // Mass properties as last built.
+    // Mass properties as last built (with principal above).
     Vec3 com{0, 0, 0};
-    Vec3 principal{1, 1, 1};
     Quat principalRotation{1, 0, 0, 0};
 };
 

@@ -14,6 +14,11 @@ struct BodyRec;
 
 class Rigidbody final : public Component {
     ZB_COMPONENT(Rigidbody)
+    // First, so that they share a cache line with the settings a step reads (mass, isKinematic,
+    // maxAngularVelocity).
+    physics_detail::BodyRec* rec_ = nullptr;
+    PhysicsWorld* world_ = nullptr;
+
 public:
     /// How AddForce and AddTorque act. Acceleration and VelocityChange ignore mass and inertia;
     /// Force and Acceleration act over the next step, Impulse and VelocityChange at once.
@@ -91,9 +96,14 @@ public:
     Quat Rotation() const;
     /// Velocity of the body at a world point.
     Vec3 GetPointVelocity(const Vec3& worldPoint) const;
-    /// Starts loading this body's state (component, world record, Bullet body) into the cache, for
-    /// callers about to read many bodies; changes nothing.
-    void Prefetch() const;
+    /// Starts loading this body's state into the cache, for callers about to read many bodies;
+    /// changes nothing. In stages, each reading what the one before loads: kPrefetchStages of
+    /// them (this component, its world record, the Bullet body, its broadphase entry, the
+    /// entry's leaf of the broadphase tree and the leaf's parent, where a query near the body
+    /// meets it). Give every body stage k before any stage k + 1, so that no stage waits on a miss
+    /// of its own.
+    static constexpr int kPrefetchStages = 6;
+    void Prefetch(int stage) const;
 
     /// Add a force (world space) at the centre of mass.
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
@@ -115,8 +125,6 @@ private:
     friend class PhysicsWorld;
     friend struct physics_detail::BodyRec;
     void Changed();  // authored setting changed: rebuild before the next step
-    physics_detail::BodyRec* rec_ = nullptr;
-    PhysicsWorld* world_ = nullptr;
     // Kept while the body is out of the world (before it enters, while inactive).
     Vec3 velocity_{0, 0, 0};
     Vec3 angularVelocity_{0, 0, 0};

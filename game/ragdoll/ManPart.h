@@ -42,6 +42,9 @@ public:
     // Authored on the template.
     /// Which part this is.
     PartType type = PartType::Hips;
+    /// Remaining cut cooldown, seconds (run-time state; here, beside what every step reads, as a
+    /// controller step counts it down on every part).
+    float cutCountDown = 0;
     /// The part's body.
     engine::Ref<engine::Rigidbody> rigidbody;
     /// The part's drawn mesh; the mesh views on its object and below (down to the next part) are
@@ -79,8 +82,6 @@ public:
     bool isDead = false;
     /// Remaining flash time, seconds.
     float flashCountDown = 0;
-    /// Remaining cut cooldown, seconds.
-    float cutCountDown = 0;
 
     void Reflect(engine::FieldList& f) override;
 
