@@ -21,4 +21,14 @@ inline void PrefetchObject(const T* p) {
     PrefetchRange(p, sizeof(T));
 }
 
+/// PrefetchRange from the start of object p to the end of its member last: for objects whose
+/// readers need only their first members, where loading the rest would only take up the memory
+/// bus that the lines that are needed wait on.
+template <class T, class M>
+inline void PrefetchTo(const T* p, const M& last) {
+    if (!p) return;
+    const char* start = reinterpret_cast<const char*>(p);
+    PrefetchRange(p, static_cast<std::size_t>(reinterpret_cast<const char*>(&last + 1) - start));
+}
+
 }  // namespace engine

@@ -28,9 +28,11 @@ bool IsAtOrBelow(const Transform* t, const Transform* root) {
 bool QueryAccepts(const ColliderRec* c, const QuerySpec& q) {
     if (!c || c->broken) return false;
     if (c->trigger && !q.triggers) return false;
-    int layer = c->collider->GetGameObject()->Layer();
-    if (!((q.mask >> unsigned(layer)) & 1u)) return false;
-    return !q.ignoreRoot || !IsAtOrBelow(c->collider->GetTransform(), q.ignoreRoot);
+    // The hierarchy first: a caster leaving itself out (a character's ground cast from inside its
+    // own body and tackle trigger) has those poses at hand, not the objects that hold the layers.
+    if (q.ignoreRoot && IsAtOrBelow(c->collider->GetTransform(), q.ignoreRoot)) return false;
+    const int layer = c->collider->GetGameObject()->Layer();
+    return (q.mask >> unsigned(layer)) & 1u;
 }
 
 }  // namespace physics_detail

@@ -225,11 +225,29 @@ Vec3 Rigidbody::GetPointVelocity(const Vec3& worldPoint) const {
     return velocity_ + glm::cross(angularVelocity_, worldPoint - GetTransform()->Position());
 }
 
-void Rigidbody::Prefetch() const {
-    PrefetchObject(this);
-    if (!rec_) return;
-    PrefetchObject(rec_);
-    PrefetchObject(rec_->body.get());
+void Rigidbody::Prefetch(int stage) const {
+    // Only the leading members of this component and of its record are read by a step (they are
+    // laid out for it); most of the Bullet body is.
+    if (stage == 0) {
+        PrefetchTo(this, maxAngularVelocity);
+        return;
+    }
+    const btRigidBody* b = Live(rec_);
+    if (!b) return;
+    if (stage == 1) {
+        PrefetchTo(rec_, rec_->objectRec);
+        return;
+    }
+    if (stage == 2) {
+        PrefetchObject(b);
+        return;
+    }
+    // The world's broadphase is a btDbvtBroadphase, whose entries are btDbvtProxy.
+    const auto* proxy = rec_->inWorld ? static_cast<const btDbvtProxy*>(b->getBroadphaseHandle()) : nullptr;
+    if (!proxy) return;
+    if (stage == 3) PrefetchObject(proxy);
+    else if (stage == 4) PrefetchObject(proxy->leaf);
+    else if (proxy->leaf) PrefetchObject(proxy->leaf->parent);
 }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {

@@ -247,13 +247,13 @@ void ManControl0::PrefetchBody() const {
     const engine::Rigidbody* bodies[n] = {};
     for (int i = 0; i < n; ++i) {
         parts[i] = p.At(i);
-        engine::PrefetchObject(parts[i]);
+        if (parts[i]) engine::PrefetchTo(parts[i], parts[i]->end);  // what follows is for cuts and looks
     }
     for (int i = 0; i < n; ++i) {
         if (!parts[i]) continue;
         engine::PrefetchObject(parts[i]->GetTransform());
         bodies[i] = parts[i]->Rigidbody();
-        engine::PrefetchObject(bodies[i]);
+        if (bodies[i]) bodies[i]->Prefetch(0);
     }
     if (const EyeControl* eyes = p.Eyes()) {
         // The eyes hang below the head through objects of their own, whose poses the eyes read.
@@ -262,8 +262,9 @@ void ManControl0::PrefetchBody() const {
         for (const engine::Transform* eye : {eyes->eyeL.Get(), eyes->eyeR.Get()})
             for (const engine::Transform* t = eye; t && t != eyes->GetTransform(); t = t->Parent()) engine::PrefetchObject(t);
     }
-    for (const engine::Rigidbody* rb : bodies)
-        if (rb) rb->Prefetch();
+    for (int stage = 1; stage < engine::Rigidbody::kPrefetchStages; ++stage)
+        for (const engine::Rigidbody* rb : bodies)
+            if (rb) rb->Prefetch(stage);
 }
 
 void ManControl0::ManualFixedUpdate(float deltaTime, Motion motion, const Vec3& lookTargetPosition, float powerFactor) {
