@@ -195,54 +195,6 @@ bool SphereHitsBoxFace(const btVector3& p, const btVector3& v, btScalar r, const
     return true;
 }
 
-// Bullet's sweep of a sphere through the broadphase, with a box met on a face worked out exactly
-// instead of by Bullet's iterative convex cast (about 12k instructions a box: a character's ground
-// cast meets its ground every step). Everything else goes to Bullet's per-object query.
-struct SphereSweep final : btBroadphaseRayCallback {
-    const btCollisionWorld* world;
-    const btSphereShape* sphere;
-    btTransform from, to;
-    btScalar length;
-    btCollisionWorld::ConvexResultCallback* result;
-
-    SphereSweep(const btCollisionWorld& w, const btSphereShape& s, const btVector3& a, const btVector3& dir,
-                btScalar len, btCollisionWorld::ConvexResultCallback& cb)
-        : world(&w), sphere(&s), from(btQuaternion::getIdentity(), a), to(btQuaternion::getIdentity(), a + dir * len),
-          length(len), result(&cb) {
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = len;
-    }
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (result->m_closestHitFraction == btScalar(0)) return false;
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!result->needsCollision(o->getBroadphaseHandle())) return true;
-        const btCollisionShape* shape = o->getCollisionShape();
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            const btTransform& t = o->getWorldTransform();
-            const auto* box = static_cast<const btBoxShape*>(shape);
-            const btVector3 h = box->getHalfExtentsWithMargin();
-            const btVector3 p = t.invXform(from.getOrigin());
-            const btVector3 v = t.getBasis().transpose() * (to.getOrigin() - from.getOrigin()) / length;
-            btScalar fraction;
-            btVector3 normal, point;
-            bool decided;
-            if (SphereHitsBoxFace(p, v, sphere->getRadius(), h, box->getMargin(), length, fraction, normal, point, decided)) {
-                if (fraction < result->m_closestHitFraction) {
-                    btCollisionWorld::LocalConvexResult hit(o, nullptr, t.getBasis() * normal, t * point, fraction);
-                    result->addSingleResult(hit, true);
-                }
-                return true;
-            }
-            if (decided) return true;
-        }
-        btCollisionWorld::objectQuerySingle(sphere, from, to, o, shape, o->getWorldTransform(), *result, 0);
-        return true;
-    }
-};
-
 struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
     QuerySpec q;
     const btCollisionObject* self;
@@ -331,6 +283,75 @@ struct StartOverlaps final : btBroadphaseAabbCallback {
     }
 };
 
+// Bullet's sweep of a sphere through the broadphase, with a box met on a face worked out exactly
+// instead of by Bullet's iterative convex cast (about 12k instructions a box: a character's ground
+// cast meets its ground every step). Everything else goes to Bullet's per-object query.
+struct SphereSweep final : btBroadphaseRayCallback {
+    const btCollisionWorld* world;
+    const btSphereShape* sphere;
+    btTransform from, to;
+    btScalar length;
+    btCollisionWorld::ConvexResultCallback* result;
+    // What the sphere overlaps where it starts, found in the same walk of the broadphase.
+    StartOverlaps* start = nullptr;
+    btDbvtVolume startBounds;
+    btVector3 castDirection{0, 0, 0};
+    std::vector<RaycastHit>* startHits = nullptr;
+    size_t startsReported = 0;
+
+    SphereSweep(const btCollisionWorld& w, const btSphereShape& s, const btVector3& a, const btVector3& dir,
+                btScalar len, btCollisionWorld::ConvexResultCallback& cb)
+        : world(&w), sphere(&s), from(btQuaternion::getIdentity(), a), to(btQuaternion::getIdentity(), a + dir * len),
+          length(len), result(&cb) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = len;
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        // The leaves the start's box meets first, with the test the broadphase's box query would
+        // give them: a collider found there is then left out of the sweep, as before.
+        if (start) {
+            const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+            if (leaf && Intersect(leaf->volume, startBounds)) {
+                start->process(proxy);
+                // Each new one a hit at distance 0 at once, which the sweep's hits then keep to.
+                for (; startsReported < start->w->overlapScratch.size(); ++startsReported) {
+                    RaycastHit h;
+                    h.collider = start->w->overlapScratch[startsReported]->collider;
+                    h.normal = FromBt(-castDirection);
+                    startHits->push_back(h);
+                }
+            }
+        }
+        if (result->m_closestHitFraction == btScalar(0)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result->needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const btTransform& t = o->getWorldTransform();
+            const auto* box = static_cast<const btBoxShape*>(shape);
+            const btVector3 h = box->getHalfExtentsWithMargin();
+            const btVector3 p = t.invXform(from.getOrigin());
+            const btVector3 v = t.getBasis().transpose() * (to.getOrigin() - from.getOrigin()) / length;
+            btScalar fraction;
+            btVector3 normal, point;
+            bool decided;
+            if (SphereHitsBoxFace(p, v, sphere->getRadius(), h, box->getMargin(), length, fraction, normal, point, decided)) {
+                if (fraction < result->m_closestHitFraction) {
+                    btCollisionWorld::LocalConvexResult hit(o, nullptr, t.getBasis() * normal, t * point, fraction);
+                    result->addSingleResult(hit, true);
+                }
+                return true;
+            }
+            if (decided) return true;
+        }
+        btCollisionWorld::objectQuerySingle(sphere, from, to, o, shape, o->getWorldTransform(), *result, 0);
+        return true;
+    }
+};
+
 bool CheckCast(const char* what, const Vec3& origin, const Vec3& direction, float maxDistance) {
     if (!math::IsFinite(origin) || !math::IsFinite(direction) || std::isnan(maxDistance)) {
         Log::ErrorF("Physics.{}: non-finite origin, direction or distance; no hits", what);
@@ -395,22 +416,26 @@ int PhysicsWorld::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec
     so.q = q;
     so.meshes = &oc;
     w.querySphere.getAabb(w.queryObject.getWorldTransform(), so.mn, so.mx);
-    w.broadphase->aabbTest(so.mn, so.mx, so);
-    for (ColliderRec* c : w.overlapScratch) {
-        RaycastHit h;
-        h.collider = c->collider;
-        h.normal = FromBt(-dir);
-        w.hitScratch.push_back(h);
-    }
     btSphereShape sphere(radius);
     SweepCollector cb;
     cb.q = q;
     cb.length = length;
     cb.hits = &w.hitScratch;
     cb.started = &w.overlapScratch;
+    // One walk of the broadphase for both: every leaf whose box meets the start's box also meets
+    // the swept box, which is grown a little so that one touching it only at the edge is walked
+    // to as well (the sweep's own tests are exact, so a leaf more changes no hit).
     SphereSweep sweep(*w.world, sphere, from, dir, length, cb);
+    sweep.start = &so;
+    sweep.startBounds = btDbvtVolume::FromMM(so.mn, so.mx);
+    sweep.castDirection = dir;
+    sweep.startHits = &w.hitScratch;
     btVector3 mn, mx;
     sphere.getAabb(btTransform::getIdentity(), mn, mx);
+    const btVector3 far = from.absolute();
+    const btScalar grow = btScalar(0.01) + btScalar(1e-6) * btMax(far.x(), btMax(far.y(), far.z()));
+    mn -= btVector3(grow, grow, grow);
+    mx += btVector3(grow, grow, grow);
     w.broadphase->rayTest(from, from + dir * length, sweep, mn, mx);
     int n = 0;
     SortAndCopy(w.hitScratch, results, n);
