@@ -21,14 +21,13 @@ inline void PrefetchObject(const T* p) {
     PrefetchRange(p, sizeof(T));
 }
 
-/// PrefetchRange from the start of object p to the end of its member last: for objects whose
-/// readers need only their first members, where loading the rest would only take up the memory
-/// bus that the lines that are needed wait on.
-template <class T, class M>
-inline void PrefetchTo(const T* p, const M& last) {
-    if (!p) return;
-    const char* start = reinterpret_cast<const char*>(p);
-    PrefetchRange(p, static_cast<std::size_t>(reinterpret_cast<const char*>(&last + 1) - start));
+/// PrefetchRange from member first of an object to the end of its member last: for objects of
+/// which a reader needs only these, where loading the whole object would only take up the memory
+/// bandwidth that the lines that are needed wait on.
+template <class F, class L>
+inline void PrefetchSpan(const F& first, const L& last) {
+    const char* start = reinterpret_cast<const char*>(&first);
+    PrefetchRange(start, static_cast<std::size_t>(reinterpret_cast<const char*>(&last + 1) - start));
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a game object, and its place in the hierarchy.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Prefetch.h"
 
 #include <memory>
 #include <string_view>
@@ -39,6 +40,10 @@ public:
     Vec3 Up() const { return Rotation() * math::Up; }
     Vec3 Right() const { return Rotation() * math::Right; }
     Mat4 LocalToWorldMatrix() const;
+
+    /// Starts loading what the pose readers above need of this transform (its local pose and its
+    /// parent link) into the cache; changes nothing.
+    void PrefetchPose() const { PrefetchSpan(localPosition_, parent_); }
 
     /// Local point to world, and back.
     Vec3 TransformPoint(const Vec3& localPoint) const {

@@ -229,17 +229,19 @@ void Rigidbody::Prefetch(int stage) const {
     // Only the leading members of this component and of its record are read by a step (they are
     // laid out for it); most of the Bullet body is.
     if (stage == 0) {
-        PrefetchTo(this, maxAngularVelocity);
+        PrefetchSpan(rec_, maxAngularVelocity);
         return;
     }
     const btRigidBody* b = Live(rec_);
     if (!b) return;
     if (stage == 1) {
-        PrefetchTo(rec_, rec_->objectRec);
+        PrefetchSpan(*rec_, rec_->objectRec);
         return;
     }
     if (stage == 2) {
-        PrefetchObject(b);
+        // From the pose to the accumulated torque: what follows is the solver's and the
+        // constraints'.
+        PrefetchSpan(*b, b->getTotalTorque());
         return;
     }
     // The world's broadphase is a btDbvtBroadphase, whose entries are btDbvtProxy.

@@ -239,7 +239,7 @@ void ManControl0::PrefetchBody() const {
     engine::PrefetchObject(this);
     engine::PrefetchRange(hitResultBuffer.data(), 2 * sizeof(engine::RaycastHit));
     engine::PrefetchObject(m);
-    engine::PrefetchObject(m->GetTransform());
+    m->GetTransform()->PrefetchPose();
     const auto& p = m->Parts();
     // In stages, one pointer deeper each, so that each stage's misses are in flight together.
     constexpr int n = Man::ManParts::kCount;
@@ -247,20 +247,20 @@ void ManControl0::PrefetchBody() const {
     const engine::Rigidbody* bodies[n] = {};
     for (int i = 0; i < n; ++i) {
         parts[i] = p.At(i);
-        if (parts[i]) engine::PrefetchTo(parts[i], parts[i]->end);  // what follows is for cuts and looks
+        if (parts[i]) engine::PrefetchSpan(parts[i]->type, parts[i]->end);  // the rest is for cuts and looks
     }
     for (int i = 0; i < n; ++i) {
         if (!parts[i]) continue;
-        engine::PrefetchObject(parts[i]->GetTransform());
+        parts[i]->GetTransform()->PrefetchPose();
         bodies[i] = parts[i]->Rigidbody();
         if (bodies[i]) bodies[i]->Prefetch(0);
     }
     if (const EyeControl* eyes = p.Eyes()) {
         // The eyes hang below the head through objects of their own, whose poses the eyes read.
         engine::PrefetchObject(eyes);
-        engine::PrefetchObject(eyes->GetTransform());
+        eyes->GetTransform()->PrefetchPose();
         for (const engine::Transform* eye : {eyes->eyeL.Get(), eyes->eyeR.Get()})
-            for (const engine::Transform* t = eye; t && t != eyes->GetTransform(); t = t->Parent()) engine::PrefetchObject(t);
+            for (const engine::Transform* t = eye; t && t != eyes->GetTransform(); t = t->Parent()) t->PrefetchPose();
     }
     for (int stage = 1; stage < engine::Rigidbody::kPrefetchStages; ++stage)
         for (const engine::Rigidbody* rb : bodies)
