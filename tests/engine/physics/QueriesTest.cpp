@@ -31,6 +31,24 @@ protected:
     }
 };
 
+// A static moved by its transform must be met where it is now, by a query and by a body falling
+// onto it, and not where it was (whatever keeps the broadphase's box of a static up to date).
+TEST_F(QueriesTest, AMovedStaticIsMetWhereItIsNow) {
+    GameObject* slab = Ground("slab", {4, 1, 4});
+    Step(3);  // long enough to have settled among the statics
+    slab->GetTransform()->SetPosition({20, -0.5f, 0});
+    Rigidbody* ball = Ball("ball", {20, 2, 0}, 0.5f);
+    Step();
+    std::array<RaycastHit, 4> hits;
+    EXPECT_EQ(Physics::RaycastNonAlloc({0, 5, 0}, {0, -1, 0}, hits, 10), 0);
+    ASSERT_EQ(Physics::RaycastNonAlloc({20, 5, 1.5f}, {0, -1, 0}, hits, 10), 1);
+    EXPECT_EQ(hits[0].collider->GetGameObject(), slab);
+    EXPECT_NEAR(hits[0].point.y, 0, 1e-3f);
+    EXPECT_EQ(Physics::SphereCastNonAlloc({20, 5, -1.5f}, 0.2f, {0, -1, 0}, hits, 10), 1);
+    Step(120);
+    EXPECT_NEAR(ball->Position().y, 0.5f, 0.05f);  // resting on the slab, not fallen through
+}
+
 TEST_F(QueriesTest, RayCastReportsEveryHitNearestFirst) {
     Row();
     std::array<RaycastHit, 8> hits;
