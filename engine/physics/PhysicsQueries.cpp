@@ -296,7 +296,6 @@ struct SphereSweep final : btBroadphaseRayCallback {
     StartOverlaps* start = nullptr;
     btDbvtVolume startBounds;
     btVector3 castDirection{0, 0, 0};
-    std::vector<RaycastHit>* startHits = nullptr;
     size_t startsReported = 0;
 
     SphereSweep(const btCollisionWorld& w, const btSphereShape& s, const btVector3& a, const btVector3& dir,
@@ -317,11 +316,12 @@ struct SphereSweep final : btBroadphaseRayCallback {
             if (leaf && Intersect(leaf->volume, startBounds)) {
                 start->process(proxy);
                 // Each new one a hit at distance 0 at once, which the sweep's hits then keep to.
-                for (; startsReported < start->w->overlapScratch.size(); ++startsReported) {
+                WorldImpl& w = *start->w;
+                for (; startsReported < w.overlapScratch.size(); ++startsReported) {
                     RaycastHit h;
-                    h.collider = start->w->overlapScratch[startsReported]->collider;
+                    h.collider = w.overlapScratch[startsReported]->collider;
                     h.normal = FromBt(-castDirection);
-                    startHits->push_back(h);
+                    w.hitScratch.push_back(h);
                 }
             }
         }
@@ -429,7 +429,6 @@ int PhysicsWorld::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec
     sweep.start = &so;
     sweep.startBounds = btDbvtVolume::FromMM(so.mn, so.mx);
     sweep.castDirection = dir;
-    sweep.startHits = &w.hitScratch;
     btVector3 mn, mx;
     sphere.getAabb(btTransform::getIdentity(), mn, mx);
     const btVector3 far = from.absolute();
