@@ -287,7 +287,6 @@ struct StartOverlaps final : btBroadphaseAabbCallback {
 // instead of by Bullet's iterative convex cast (about 12k instructions a box: a character's ground
 // cast meets its ground every step). Everything else goes to Bullet's per-object query.
 struct SphereSweep final : btBroadphaseRayCallback {
-    const btCollisionWorld* world;
     const btSphereShape* sphere;
     btTransform from, to;
     btScalar length;
@@ -295,13 +294,13 @@ struct SphereSweep final : btBroadphaseRayCallback {
     // What the sphere overlaps where it starts, found in the same walk of the broadphase.
     StartOverlaps* start = nullptr;
     btDbvtVolume startBounds;
-    btVector3 castDirection{0, 0, 0};
     size_t startsReported = 0;
+    btVector3 direction;  // unit
 
-    SphereSweep(const btCollisionWorld& w, const btSphereShape& s, const btVector3& a, const btVector3& dir,
-                btScalar len, btCollisionWorld::ConvexResultCallback& cb)
-        : world(&w), sphere(&s), from(btQuaternion::getIdentity(), a), to(btQuaternion::getIdentity(), a + dir * len),
-          length(len), result(&cb) {
+    SphereSweep(const btSphereShape& s, const btVector3& a, const btVector3& dir, btScalar len,
+                btCollisionWorld::ConvexResultCallback& cb)
+        : sphere(&s), from(btQuaternion::getIdentity(), a), to(btQuaternion::getIdentity(), a + dir * len), length(len),
+          result(&cb), direction(dir) {
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0;
@@ -320,7 +319,7 @@ struct SphereSweep final : btBroadphaseRayCallback {
                 for (; startsReported < w.overlapScratch.size(); ++startsReported) {
                     RaycastHit h;
                     h.collider = w.overlapScratch[startsReported]->collider;
-                    h.normal = FromBt(-castDirection);
+                    h.normal = FromBt(-direction);
                     w.hitScratch.push_back(h);
                 }
             }
@@ -425,10 +424,9 @@ int PhysicsWorld::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec
     // One walk of the broadphase for both: every leaf whose box meets the start's box also meets
     // the swept box, which is grown a little so that one touching it only at the edge is walked
     // to as well (the sweep's own tests are exact, so a leaf more changes no hit).
-    SphereSweep sweep(*w.world, sphere, from, dir, length, cb);
+    SphereSweep sweep(sphere, from, dir, length, cb);
     sweep.start = &so;
     sweep.startBounds = btDbvtVolume::FromMM(so.mn, so.mx);
-    sweep.castDirection = dir;
     btVector3 mn, mx;
     sphere.getAabb(btTransform::getIdentity(), mn, mx);
     const btVector3 far = from.absolute();
