@@ -13,6 +13,7 @@
 #include "app/Registry.h"
 #include "app/ServicesOverlay.h"
 #include "engine/platform/ControllerRumble.h"
+#include "engine/platform/HeapPages.h"
 #include "engine/platform/Reachability.h"
 #include "services/framework/LocalAdNetwork.h"
 #include "services/framework/StoreReview.h"
@@ -501,6 +502,7 @@ void DebugWindow(const engine::Renderer& renderer, float frameMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::UseLargeHeapPages();  // before the heap fills: see the header
     Options opt;
     if (auto code = Parse(argc, argv, opt)) return *code;
     engine::Log::SetStderr(true, engine::LogLevel::Info);

@@ -13,6 +13,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/HeapPages.h"
 #include "engine/platform/Reachability.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
@@ -285,6 +286,7 @@ int RunPlay(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::UseLargeHeapPages();  // before the heap fills: see the header
     if (argc > 1 && std::strcmp(argv[1], "gait") == 0) return app::RunGaitLab(argc - 1, argv + 1);
     if (argc > 1 && std::strcmp(argv[1], "play") == 0) return RunPlay(argc - 1, argv + 1);
     Options o;

@@ -24,6 +24,7 @@
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/HeapPages.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "game/ragdoll/Ground.h"
@@ -225,6 +226,7 @@ BENCHMARK(BM_Sprint)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ControllerOnly)->Arg(1)->Arg(13)->Arg(26)->Arg(52)->Iterations(kTimedSteps)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+    engine::UseLargeHeapPages();  // before the heap fills: see the header
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--pose-hash") == 0) return PrintPoseHashes();
     benchmark::Initialize(&argc, argv);
