@@ -218,6 +218,7 @@ struct WorldImpl {
     // Queries' scratch.
     std::vector<RaycastHit> hitScratch;
     std::vector<ColliderRec*> overlapScratch;
+    std::vector<const btDbvtNode*> walkScratch;  // the sphere sweep's walk of the broadphase trees
 };
 
 /// The collider a contact or hit on an object's part stands for (null when none).

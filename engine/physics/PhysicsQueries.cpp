@@ -351,6 +351,51 @@ struct SphereSweep final : btBroadphaseRayCallback {
     }
 };
 
+// The broadphase's walk for a sweep along from + dir * [0, length] of a shape whose box about the
+// origin is mn..mx: every leaf of its two trees (moving and resting) whose box meets the swept
+// box goes to the sweep, as the ray walk of the broadphase would give it, but with a plain box
+// test per node. The swept box is exact for a sweep along an axis (a character's ground cast
+// straight down); along any other direction the ray's slab test prunes as well.
+void WalkSwept(WorldImpl& w, SphereSweep& sweep, const btVector3& from, const btVector3& dir, btScalar length,
+               const btVector3& mn, const btVector3& mx) {
+    const btVector3 to = from + dir * length;
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    lo += mn;
+    hi += mx;
+    int moving = 0;
+    for (int i = 0; i < 3; ++i) moving += dir[i] != btScalar(0);
+    const bool slab = moving > 1;
+    std::vector<const btDbvtNode*>& stack = w.walkScratch;
+    for (const btDbvt& tree : w.broadphase->m_sets) {
+        if (!tree.m_root) continue;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            const btVector3& a = node->volume.Mins();
+            const btVector3& b = node->volume.Maxs();
+            if ((a.x() > hi.x()) | (a.y() > hi.y()) | (a.z() > hi.z()) | (b.x() < lo.x()) | (b.y() < lo.y()) |
+                (b.z() < lo.z()))
+                continue;
+            if (slab) {
+                const btVector3 bounds[2] = {a - mx, b - mn};
+                btScalar tmin = 1, lambdaMin = 0;
+                if (!btRayAabb2(from, sweep.m_rayDirectionInverse, sweep.m_signs, bounds, tmin, lambdaMin, length))
+                    continue;
+            }
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            } else {
+                sweep.process(static_cast<const btBroadphaseProxy*>(node->data));
+            }
+        }
+    }
+}
+
 bool CheckCast(const char* what, const Vec3& origin, const Vec3& direction, float maxDistance) {
     if (!math::IsFinite(origin) || !math::IsFinite(direction) || std::isnan(maxDistance)) {
         Log::ErrorF("Physics.{}: non-finite origin, direction or distance; no hits", what);
@@ -433,7 +478,7 @@ int PhysicsWorld::SphereCastNonAlloc(const Vec3& origin, float radius, const Vec
     const btScalar grow = btScalar(0.01) + btScalar(1e-6) * btMax(far.x(), btMax(far.y(), far.z()));
     mn -= btVector3(grow, grow, grow);
     mx += btVector3(grow, grow, grow);
-    w.broadphase->rayTest(from, from + dir * length, sweep, mn, mx);
+    WalkSwept(w, sweep, from, dir, length, mn, mx);
     int n = 0;
     SortAndCopy(w.hitScratch, results, n);
     return n;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 
 using namespace engine;
 using physics_test::PhysicsTest;
@@ -283,6 +284,55 @@ TEST_F(QueriesTest, SphereCastStartOverlapsAgreeWithOverlapSphere) {
         }
     }
     EXPECT_GT(overlapping, compared / 3);  // the samples do probe the shapes
+}
+
+// Through a crowd (a deep broadphase tree of statics and bodies), a sphere cast straight down, as
+// a character's ground cast, or along any direction reports every collider the swept sphere
+// touches and none it does not: spheres slid along the path in small steps are the reference.
+TEST_F(QueriesTest, SphereCastsThroughACrowdMissNothingAndInventNothing) {
+    Random::InitState(11);
+    for (int i = 0; i < 400; ++i) {
+        GameObject* g = GameObject::Create("thing" + std::to_string(i));
+        g->GetTransform()->SetPositionAndRotation(
+            {Random::Range(-10.0f, 10.0f), Random::Range(-1.0f, 3.0f), Random::Range(-10.0f, 10.0f)},
+            math::AngleAxis(Random::Range(0.0f, 90.0f), glm::normalize(Vec3(Random::Range(-1.0f, 1.0f), 1, 0.3f))));
+        if (i % 2) g->AddComponent<SphereCollider>()->SetRadius(Random::Range(0.05f, 0.4f));
+        else g->AddComponent<BoxCollider>()->SetSize({Random::Range(0.1f, 0.8f), Random::Range(0.1f, 0.8f), Random::Range(0.1f, 0.8f)});
+        if (i % 3 == 0) g->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    }
+    Ground("floor", {30, 1, 30});
+    Step();
+
+    std::array<RaycastHit, 64> hits;
+    std::array<Collider*, 64> found;
+    int hitsSeen = 0;
+    for (int i = 0; i < 120; ++i) {
+        const Vec3 from{Random::Range(-9.0f, 9.0f), Random::Range(1.0f, 4.0f), Random::Range(-9.0f, 9.0f)};
+        const Vec3 dir = i % 2 ? Vec3(0, -1, 0)
+                               : glm::normalize(Vec3(Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 0.2f), Random::Range(-1.0f, 1.0f)));
+        const float radius = Random::Range(0.05f, 0.3f), length = Random::Range(1.0f, 6.0f);
+        const int n = Physics::SphereCastNonAlloc(from, radius, dir, hits, length);
+        ASSERT_LT(n, int(hits.size()));
+        std::vector<Collider*> cast;
+        for (int k = 0; k < n; ++k) cast.push_back(hits[size_t(k)].collider);
+        std::sort(cast.begin(), cast.end());
+        // Every 2 cm: what a slightly smaller sphere touches must be hit; what is hit, a slightly
+        // larger sphere (reaching past the gaps between the steps) must touch.
+        std::vector<Collider*> surely, maybe;
+        for (float t = 0; t <= length; t += 0.02f) {
+            const Vec3 at = from + dir * t;
+            for (int k = 0, m = Physics::OverlapSphereNonAlloc(at, radius - 0.01f, found); k < m; ++k) surely.push_back(found[size_t(k)]);
+            for (int k = 0, m = Physics::OverlapSphereNonAlloc(at, radius + 0.02f, found); k < m; ++k) maybe.push_back(found[size_t(k)]);
+        }
+        std::sort(surely.begin(), surely.end());
+        surely.erase(std::unique(surely.begin(), surely.end()), surely.end());
+        std::sort(maybe.begin(), maybe.end());
+        SCOPED_TRACE(::testing::Message() << "cast " << i);
+        EXPECT_TRUE(std::includes(cast.begin(), cast.end(), surely.begin(), surely.end()));
+        EXPECT_TRUE(std::includes(maybe.begin(), maybe.end(), cast.begin(), cast.end()));
+        hitsSeen += n;
+    }
+    EXPECT_GT(hitsSeen, 100);  // the casts do meet the crowd
 }
 
 TEST_F(QueriesTest, SphereCastFromInsideReportsTheStartFirstAndSweepsOnForTheRest) {
