@@ -283,9 +283,10 @@ struct StartOverlaps final : btBroadphaseAabbCallback {
     }
 };
 
-// Bullet's sweep of a sphere through the broadphase, with a box met on a face worked out exactly
-// instead of by Bullet's iterative convex cast (about 12k instructions a box: a character's ground
-// cast meets its ground every step). Everything else goes to Bullet's per-object query.
+// A sphere's sweep, leaf by leaf of the broadphase (WalkSwept), with a box met on a face worked
+// out exactly instead of by Bullet's iterative convex cast (about 12k instructions a box: a
+// character's ground cast meets its ground every step). Everything else goes to Bullet's
+// per-object query.
 struct SphereSweep final : btBroadphaseRayCallback {
     const btSphereShape* sphere;
     btTransform from, to;

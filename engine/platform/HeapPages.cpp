@@ -21,7 +21,7 @@ bool UseLargeHeapPages(std::size_t reserveBytes) {
     constexpr std::size_t kGrowBlock = std::size_t(8) << 20;
     constexpr int kDefaultTopPad = 128 * 1024;
     constexpr int kMapThreshold = 4 << 20;
-    // The heap is never trimmed below twice the reserve, so that it keeps the pages set up here.
+    // The heap gives its free top back only beyond twice the reserve, so it keeps the pages set up here.
     if (!mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * reserveBytes))) return false;
     // Grow the heap once, by a block it has to take from the top plus the reserve as padding.
     mallopt(M_TOP_PAD, static_cast<int>(reserveBytes));
