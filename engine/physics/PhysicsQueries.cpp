@@ -287,7 +287,7 @@ struct StartOverlaps final : btBroadphaseAabbCallback {
 // out exactly instead of by Bullet's iterative convex cast (about 12k instructions a box: a
 // character's ground cast meets its ground every step). Everything else goes to Bullet's
 // per-object query.
-struct SphereSweep final : btBroadphaseRayCallback {
+struct SphereSweep {
     const btSphereShape* sphere;
     btTransform from, to;
     btScalar length;
@@ -297,18 +297,20 @@ struct SphereSweep final : btBroadphaseRayCallback {
     btDbvtVolume startBounds;
     size_t startsReported = 0;
     btVector3 direction;  // unit
+    // For the slab test of a sweep that is not along an axis.
+    btVector3 directionInverse;
+    unsigned int signs[3];
 
     SphereSweep(const btSphereShape& s, const btVector3& a, const btVector3& dir, btScalar len,
                 btCollisionWorld::ConvexResultCallback& cb)
         : sphere(&s), from(btQuaternion::getIdentity(), a), to(btQuaternion::getIdentity(), a + dir * len), length(len),
           result(&cb), direction(dir) {
         for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
+            directionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = directionInverse[i] < 0;
         }
-        m_lambda_max = len;
     }
-    bool process(const btBroadphaseProxy* proxy) override {
+    void process(const btBroadphaseProxy* proxy) {
         // The leaves the start's box meets first, with the test the broadphase's box query would
         // give them: a collider found there is then left out of the sweep, as before.
         if (start) {
@@ -325,9 +327,9 @@ struct SphereSweep final : btBroadphaseRayCallback {
                 }
             }
         }
-        if (result->m_closestHitFraction == btScalar(0)) return false;
+        if (result->m_closestHitFraction == btScalar(0)) return;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!result->needsCollision(o->getBroadphaseHandle())) return true;
+        if (!result->needsCollision(o->getBroadphaseHandle())) return;
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             const btTransform& t = o->getWorldTransform();
@@ -343,12 +345,11 @@ struct SphereSweep final : btBroadphaseRayCallback {
                     btCollisionWorld::LocalConvexResult hit(o, nullptr, t.getBasis() * normal, t * point, fraction);
                     result->addSingleResult(hit, true);
                 }
-                return true;
+                return;
             }
-            if (decided) return true;
+            if (decided) return;
         }
         btCollisionWorld::objectQuerySingle(sphere, from, to, o, shape, o->getWorldTransform(), *result, 0);
-        return true;
     }
 };
 
@@ -384,7 +385,7 @@ void WalkSwept(WorldImpl& w, SphereSweep& sweep, const btVector3& from, const bt
             if (slab) {
                 const btVector3 bounds[2] = {a - mx, b - mn};
                 btScalar tmin = 1, lambdaMin = 0;
-                if (!btRayAabb2(from, sweep.m_rayDirectionInverse, sweep.m_signs, bounds, tmin, lambdaMin, length))
+                if (!btRayAabb2(from, sweep.directionInverse, sweep.signs, bounds, tmin, lambdaMin, length))
                     continue;
             }
             if (node->isinternal()) {
