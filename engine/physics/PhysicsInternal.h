@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/Broadphase.h"
 #include "engine/physics/DebugShape.h"
 #include "engine/physics/JointConstraint.h"
 #include "engine/physics/JointSolver.h"
@@ -171,7 +172,7 @@ struct WorldImpl {
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<Broadphase> broadphase;
     std::unique_ptr<JointSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;  // a DynamicsWorld (PhysicsWorld.cpp)
     std::unique_ptr<btOverlapFilterCallback> filter;

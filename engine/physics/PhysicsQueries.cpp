@@ -121,7 +121,9 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     // test per object and could only give a farther hit, which is dropped.
     const std::vector<ColliderRec*>* started = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return MayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    bool MayHit(const btCollisionObject* o) const {
         if (!ObjectMayPass(o, q)) return false;
         if (!started || started->empty()) return true;
         auto* rec = static_cast<ObjectRec*>(o->getUserPointer());
@@ -240,15 +242,14 @@ bool SphereTouchesConvex(const btSphereShape& sphere, const btTransform& sphereA
 // The colliders a sphere touches or holds where a cast starts, with the contact test's meaning
 // (the broadphase's boxes give the candidates, touching counts) but without its contact
 // manifolds: convex shapes get a distance test; triangle meshes still go through Bullet.
-struct StartOverlaps final : btBroadphaseAabbCallback {
+struct StartOverlaps {
     WorldImpl* w = nullptr;
     QuerySpec q;
     btVector3 mn, mx;
     OverlapCollector* meshes = nullptr;
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    void process(btCollisionObject* o) {
         auto* rec = static_cast<ObjectRec*>(o->getUserPointer());
-        if (!rec || o == &w->queryObject || !ObjectMayPass(o, q)) return true;
+        if (!rec || o == &w->queryObject || !ObjectMayPass(o, q)) return;
         const btCollisionShape* shape = o->getCollisionShape();
         if (rec->kind == ObjectRec::Kind::Body) {
             if (shape->isCompound()) {
@@ -261,14 +262,13 @@ struct StartOverlaps final : btBroadphaseAabbCallback {
             } else {
                 Test(ColliderOfPart(o, -1), shape, o->getWorldTransform(), true);
             }
-            return true;
+            return;
         }
         if (shape->isConcave()) {
             if (QueryAccepts(rec->single, q)) w->world->contactPairTest(&w->queryObject, o, *meshes);
-            return true;
+            return;
         }
         Test(rec->single, shape, o->getWorldTransform(), false);
-        return true;
     }
     void Test(ColliderRec* c, const btCollisionShape* shape, const btTransform& at, bool checkBox) {
         if (!shape->isConvex() || !QueryAccepts(c, q)) return;
@@ -291,7 +291,7 @@ struct SphereSweep {
     const btSphereShape* sphere;
     btTransform from, to;
     btScalar length;
-    btCollisionWorld::ConvexResultCallback* result;
+    SweepCollector* result;
     // What the sphere overlaps where it starts, found in the same walk of the broadphase.
     StartOverlaps* start = nullptr;
     btDbvtVolume startBounds;
@@ -302,7 +302,7 @@ struct SphereSweep {
     unsigned int signs[3];
 
     SphereSweep(const btSphereShape& s, const btVector3& a, const btVector3& dir, btScalar len,
-                btCollisionWorld::ConvexResultCallback& cb)
+                SweepCollector& cb)
         : sphere(&s), from(btQuaternion::getIdentity(), a), to(btQuaternion::getIdentity(), a + dir * len), length(len),
           result(&cb), direction(dir) {
         for (int i = 0; i < 3; ++i) {
@@ -310,13 +310,13 @@ struct SphereSweep {
             signs[i] = directionInverse[i] < 0;
         }
     }
-    void process(const btBroadphaseProxy* proxy) {
+    // A leaf of the broadphase: its box and object.
+    void process(const btDbvtVolume& volume, btCollisionObject* o) {
         // The leaves the start's box meets first, with the test the broadphase's box query would
         // give them: a collider found there is then left out of the sweep, as before.
         if (start) {
-            const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
-            if (leaf && Intersect(leaf->volume, startBounds)) {
-                start->process(proxy);
+            if (Intersect(volume, startBounds)) {
+                start->process(o);
                 // Each new one a hit at distance 0 at once, which the sweep's hits then keep to.
                 WorldImpl& w = *start->w;
                 for (; startsReported < w.overlapScratch.size(); ++startsReported) {
@@ -328,8 +328,7 @@ struct SphereSweep {
             }
         }
         if (result->m_closestHitFraction == btScalar(0)) return;
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!result->needsCollision(o->getBroadphaseHandle())) return;
+        if (!result->MayHit(o)) return;
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             const btTransform& t = o->getWorldTransform();
@@ -369,6 +368,18 @@ void WalkSwept(WorldImpl& w, SphereSweep& sweep, const btVector3& from, const bt
     int moving = 0;
     for (int i = 0; i < 3; ++i) moving += dir[i] != btScalar(0);
     const bool slab = moving > 1;
+    auto passes = [&](const btDbvtVolume& v) {
+        if (!slab) return true;
+        const btVector3 bounds[2] = {v.Mins() - mx, v.Maxs() - mn};
+        btScalar tmin = 1, lambdaMin = 0;
+        return btRayAabb2(from, sweep.directionInverse, sweep.signs, bounds, tmin, lambdaMin, length);
+    };
+    // A short cast asks the broadphase's grid; the leaves it gives are those the walk below would
+    // reach, as every ancestor of a leaf holds the leaf's box.
+    if (w.broadphase->ForEachLeafMeeting(lo, hi, [&](const Broadphase::Leaf& leaf) {
+            if (passes(leaf.volume)) sweep.process(leaf.volume, static_cast<btCollisionObject*>(leaf.client));
+        }))
+        return;
     std::vector<const btDbvtNode*>& stack = w.walkScratch;
     for (const btDbvt& tree : w.broadphase->m_sets) {
         if (!tree.m_root) continue;
@@ -382,17 +393,13 @@ void WalkSwept(WorldImpl& w, SphereSweep& sweep, const btVector3& from, const bt
             if ((a.x() > hi.x()) | (a.y() > hi.y()) | (a.z() > hi.z()) | (b.x() < lo.x()) | (b.y() < lo.y()) |
                 (b.z() < lo.z()))
                 continue;
-            if (slab) {
-                const btVector3 bounds[2] = {a - mx, b - mn};
-                btScalar tmin = 1, lambdaMin = 0;
-                if (!btRayAabb2(from, sweep.directionInverse, sweep.signs, bounds, tmin, lambdaMin, length))
-                    continue;
-            }
+            if (!passes(node->volume)) continue;
             if (node->isinternal()) {
                 stack.push_back(node->childs[0]);
                 stack.push_back(node->childs[1]);
             } else {
-                sweep.process(static_cast<const btBroadphaseProxy*>(node->data));
+                const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+                sweep.process(node->volume, static_cast<btCollisionObject*>(proxy->m_clientObject));
             }
         }
     }

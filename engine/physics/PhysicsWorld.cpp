@@ -177,7 +177,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), impl_(std::make_uniqu
     w.owner = this;
     w.config = std::make_unique<btDefaultCollisionConfiguration>();
     w.dispatcher = std::make_unique<btCollisionDispatcher>(w.config.get());
-    w.broadphase = std::make_unique<btDbvtBroadphase>();
+    w.broadphase = std::make_unique<Broadphase>();
     w.solver = std::make_unique<JointSolver>();
     w.world = std::make_unique<DynamicsWorld>(w, w.dispatcher.get(), w.broadphase.get(), w.solver.get(), w.config.get());
     w.filter = std::make_unique<OverlapFilter>(w);

@@ -238,18 +238,8 @@ void Rigidbody::Prefetch(int stage) const {
         PrefetchSpan(*rec_, rec_->objectRec);
         return;
     }
-    if (stage == 2) {
-        // From the pose to the accumulated torque: what follows is the solver's and the
-        // constraints'.
-        PrefetchSpan(*b, b->getTotalTorque());
-        return;
-    }
-    // The world's broadphase is a btDbvtBroadphase, whose entries are btDbvtProxy.
-    const auto* proxy = rec_->inWorld ? static_cast<const btDbvtProxy*>(b->getBroadphaseHandle()) : nullptr;
-    if (!proxy) return;
-    if (stage == 3) PrefetchObject(proxy);
-    else if (stage == 4) PrefetchObject(proxy->leaf);
-    else if (proxy->leaf) PrefetchObject(proxy->leaf->parent);
+    // From the pose to the accumulated torque: what follows is the solver's and the constraints'.
+    PrefetchSpan(*b, b->getTotalTorque());
 }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {

@@ -98,11 +98,9 @@ public:
     Vec3 GetPointVelocity(const Vec3& worldPoint) const;
     /// Starts loading this body's state into the cache, for callers about to read many bodies;
     /// changes nothing. In stages, each reading what the one before loads: kPrefetchStages of
-    /// them (this component, its world record, the Bullet body, its broadphase entry, the
-    /// entry's leaf of the broadphase tree and the leaf's parent, where a query near the body
-    /// meets it). Give every body stage k before any stage k + 1, so that no stage waits on a miss
-    /// of its own.
-    static constexpr int kPrefetchStages = 6;
+    /// them (this component, its world record, the Bullet body). Give every body stage k before
+    /// any stage k + 1, so that no stage waits on a miss of its own.
+    static constexpr int kPrefetchStages = 3;
     void Prefetch(int stage) const;
 
     /// Add a force (world space) at the centre of mass.

@@ -288,10 +288,13 @@ TEST_F(QueriesTest, SphereCastStartOverlapsAgreeWithOverlapSphere) {
 
 // Through a crowd (a deep broadphase tree of statics and bodies), a sphere cast straight down, as
 // a character's ground cast, or along any direction reports every collider the swept sphere
-// touches and none it does not: spheres slid along the path in small steps are the reference.
+// touches and none it does not: spheres slid along the path in small steps are the reference. It
+// still does after a third of the crowd is gone, the bodies in it have been moved and others added
+// (the broadphase keeps its leaves in cells as they come, go and move).
 TEST_F(QueriesTest, SphereCastsThroughACrowdMissNothingAndInventNothing) {
     Random::InitState(11);
-    for (int i = 0; i < 400; ++i) {
+    std::vector<GameObject*> crowd;
+    auto add = [&](int i) {
         GameObject* g = GameObject::Create("thing" + std::to_string(i));
         g->GetTransform()->SetPositionAndRotation(
             {Random::Range(-10.0f, 10.0f), Random::Range(-1.0f, 3.0f), Random::Range(-10.0f, 10.0f)},
@@ -299,40 +302,54 @@ TEST_F(QueriesTest, SphereCastsThroughACrowdMissNothingAndInventNothing) {
         if (i % 2) g->AddComponent<SphereCollider>()->SetRadius(Random::Range(0.05f, 0.4f));
         else g->AddComponent<BoxCollider>()->SetSize({Random::Range(0.1f, 0.8f), Random::Range(0.1f, 0.8f), Random::Range(0.1f, 0.8f)});
         if (i % 3 == 0) g->AddComponent<Rigidbody>()->SetIsKinematic(true);
-    }
+        crowd.push_back(g);
+    };
+    for (int i = 0; i < 400; ++i) add(i);
     Ground("floor", {30, 1, 30});
     Step();
 
     std::array<RaycastHit, 64> hits;
     std::array<Collider*, 64> found;
-    int hitsSeen = 0;
-    for (int i = 0; i < 120; ++i) {
-        const Vec3 from{Random::Range(-9.0f, 9.0f), Random::Range(1.0f, 4.0f), Random::Range(-9.0f, 9.0f)};
-        const Vec3 dir = i % 2 ? Vec3(0, -1, 0)
-                               : glm::normalize(Vec3(Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 0.2f), Random::Range(-1.0f, 1.0f)));
-        const float radius = Random::Range(0.05f, 0.3f), length = Random::Range(1.0f, 6.0f);
-        const int n = Physics::SphereCastNonAlloc(from, radius, dir, hits, length);
-        ASSERT_LT(n, int(hits.size()));
-        std::vector<Collider*> cast;
-        for (int k = 0; k < n; ++k) cast.push_back(hits[size_t(k)].collider);
-        std::sort(cast.begin(), cast.end());
-        // Every 2 cm: what a slightly smaller sphere touches must be hit; what is hit, a slightly
-        // larger sphere (reaching past the gaps between the steps) must touch.
-        std::vector<Collider*> surely, maybe;
-        for (float t = 0; t <= length; t += 0.02f) {
-            const Vec3 at = from + dir * t;
-            for (int k = 0, m = Physics::OverlapSphereNonAlloc(at, radius - 0.01f, found); k < m; ++k) surely.push_back(found[size_t(k)]);
-            for (int k = 0, m = Physics::OverlapSphereNonAlloc(at, radius + 0.02f, found); k < m; ++k) maybe.push_back(found[size_t(k)]);
+    auto castThroughTheCrowd = [&](const char* when) {
+        int hitsSeen = 0;
+        for (int i = 0; i < 120; ++i) {
+            const Vec3 from{Random::Range(-9.0f, 9.0f), Random::Range(1.0f, 4.0f), Random::Range(-9.0f, 9.0f)};
+            const Vec3 dir = i % 2 ? Vec3(0, -1, 0)
+                                   : glm::normalize(Vec3(Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 0.2f), Random::Range(-1.0f, 1.0f)));
+            const float radius = Random::Range(0.05f, 0.3f), length = Random::Range(0.3f, 6.0f);
+            const int n = Physics::SphereCastNonAlloc(from, radius, dir, hits, length);
+            ASSERT_LT(n, int(hits.size()));
+            std::vector<Collider*> cast;
+            for (int k = 0; k < n; ++k) cast.push_back(hits[size_t(k)].collider);
+            std::sort(cast.begin(), cast.end());
+            // Every 2 cm: what a slightly smaller sphere touches must be hit; what is hit, a
+            // slightly larger sphere (reaching past the gaps between the steps) must touch.
+            std::vector<Collider*> surely, maybe;
+            for (float t = 0; t <= length; t += 0.02f) {
+                const Vec3 at = from + dir * t;
+                for (int k = 0, m = Physics::OverlapSphereNonAlloc(at, radius - 0.01f, found); k < m; ++k) surely.push_back(found[size_t(k)]);
+                for (int k = 0, m = Physics::OverlapSphereNonAlloc(at, radius + 0.02f, found); k < m; ++k) maybe.push_back(found[size_t(k)]);
+            }
+            std::sort(surely.begin(), surely.end());
+            surely.erase(std::unique(surely.begin(), surely.end()), surely.end());
+            std::sort(maybe.begin(), maybe.end());
+            SCOPED_TRACE(::testing::Message() << when << ", cast " << i);
+            EXPECT_TRUE(std::includes(cast.begin(), cast.end(), surely.begin(), surely.end()));
+            EXPECT_TRUE(std::includes(maybe.begin(), maybe.end(), cast.begin(), cast.end()));
+            hitsSeen += n;
         }
-        std::sort(surely.begin(), surely.end());
-        surely.erase(std::unique(surely.begin(), surely.end()), surely.end());
-        std::sort(maybe.begin(), maybe.end());
-        SCOPED_TRACE(::testing::Message() << "cast " << i);
-        EXPECT_TRUE(std::includes(cast.begin(), cast.end(), surely.begin(), surely.end()));
-        EXPECT_TRUE(std::includes(maybe.begin(), maybe.end(), cast.begin(), cast.end()));
-        hitsSeen += n;
+        EXPECT_GT(hitsSeen, 80) << when;  // the casts do meet the crowd
+    };
+    castThroughTheCrowd("at first");
+
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        if (i % 3 == 1) DestroyImmediate(crowd[i]);
+        else if (auto* rb = crowd[i]->GetComponent<Rigidbody>())
+            rb->GetTransform()->SetPosition({Random::Range(-10.0f, 10.0f), Random::Range(-1.0f, 3.0f), Random::Range(-10.0f, 10.0f)});
     }
-    EXPECT_GT(hitsSeen, 100);  // the casts do meet the crowd
+    for (int i = 400; i < 500; ++i) add(i);
+    Step();
+    castThroughTheCrowd("after the changes");
 }
 
 TEST_F(QueriesTest, SphereCastFromInsideReportsTheStartFirstAndSweepsOnForTheRest) {
