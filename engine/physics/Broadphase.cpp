@@ -20,10 +20,8 @@ btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVec
     if (slotOfId_.size() <= id) slotOfId_.resize(id + 1, kNoSlot);
     const auto slot = std::uint32_t(leaves_.size());
     slotOfId_[id] = slot;
-    leaves_.push_back({p->leaf->volume, p, p->m_clientObject});
-    cells_.emplace_back();
-    seen_.push_back(0);
-    Enter(slot, cells_[slot]);  // as a wide leaf, until Refresh finds its cells
+    leaves_.push_back({p->leaf->volume, p->m_clientObject, p, Cells{}});
+    Enter(slot, Cells{});  // as a wide leaf, until Refresh finds its cells
     if (leaves_.size() > buckets_.size()) Grow();
     Refresh(p);
     return p;
@@ -33,17 +31,14 @@ void Broadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher
     const auto id = std::size_t(proxy->m_uniqueId);
     const std::uint32_t slot = id < slotOfId_.size() ? slotOfId_[id] : kNoSlot;
     if (slot != kNoSlot) {
-        Leave(slot, cells_[slot]);
+        Leave(slot, leaves_[slot].cells);
         const auto last = std::uint32_t(leaves_.size() - 1);
         if (slot != last) {  // the last slot moves into the freed one
-            Rename(last, slot, cells_[last]);
+            Rename(last, slot, leaves_[last].cells);
             leaves_[slot] = leaves_[last];
-            cells_[slot] = cells_[last];
             slotOfId_[std::size_t(leaves_[slot].proxy->m_uniqueId)] = slot;
         }
         leaves_.pop_back();
-        cells_.pop_back();
-        seen_.pop_back();
         slotOfId_[id] = kNoSlot;
     }
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
@@ -71,10 +66,10 @@ void Broadphase::Refresh(const btDbvtProxy* proxy) {
     leaf.volume = proxy->leaf->volume;
     Cells c;
     if (!CellRange(leaf.volume, c)) c = Cells{};
-    if (c == cells_[slot]) return;
-    Leave(slot, cells_[slot]);
+    if (c == leaf.cells) return;
+    Leave(slot, leaf.cells);
     Enter(slot, c);
-    cells_[slot] = c;
+    leaf.cells = c;
 }
 
 void Broadphase::Enter(std::uint32_t slot, const Cells& c) {
@@ -82,8 +77,12 @@ void Broadphase::Enter(std::uint32_t slot, const Cells& c) {
         wide_.push_back(slot);
         return;
     }
+    // Once a bucket: two of the leaf's cells may share one.
     for (std::int32_t x = c.x0; x <= c.x1; ++x)
-        for (std::int32_t z = c.z0; z <= c.z1; ++z) buckets_[Bucket(x, z)].push_back(slot);
+        for (std::int32_t z = c.z0; z <= c.z1; ++z) {
+            std::vector<std::uint32_t>& bucket = buckets_[Bucket(x, z)];
+            if (std::find(bucket.begin(), bucket.end(), slot) == bucket.end()) bucket.push_back(slot);
+        }
 }
 
 void Broadphase::Leave(std::uint32_t slot, const Cells& c) {
@@ -107,8 +106,8 @@ void Broadphase::Rename(std::uint32_t from, std::uint32_t to, const Cells& c) {
 
 void Broadphase::Grow() {
     buckets_.assign(buckets_.size() * 2, {});
-    for (std::uint32_t slot = 0; slot < cells_.size(); ++slot)
-        if (cells_[slot].x0 <= cells_[slot].x1) Enter(slot, cells_[slot]);
+    for (std::uint32_t slot = 0; slot < leaves_.size(); ++slot)
+        if (leaves_[slot].cells.x0 <= leaves_[slot].cells.x1) Enter(slot, leaves_[slot].cells);
 }
 
 }  // namespace engine::physics_detail

@@ -12,12 +12,18 @@ namespace engine::physics_detail {
 
 class Broadphase final : public btDbvtBroadphase {
 public:
+    /// The cells a leaf covers; x0 > x1: none (a leaf too wide for cells).
+    struct Cells {
+        std::int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+        bool operator==(const Cells&) const = default;
+    };
     /// A leaf as the trees hold it: its box (the tree's, which may be larger than the object's
-    /// own), its entry and the entry's object.
-    struct Leaf {
+    /// own), the entry's object, the entry, and its cells. One cache line: a query reads it whole.
+    struct alignas(64) Leaf {
         btDbvtVolume volume;
-        const btBroadphaseProxy* proxy;
         void* client;
+        const btBroadphaseProxy* proxy;
+        Cells cells;
     };
 
     /// Calls visit(const Leaf&) once for every leaf whose box meets lo..hi, and returns true; or
@@ -37,10 +43,6 @@ public:
     static constexpr int kMaxCellsAcross = 4;  // a leaf or query wider than that is not binned
 
 private:
-    struct Cells {  // x0 > x1: none (a wide leaf)
-        std::int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
-        bool operator==(const Cells&) const = default;
-    };
     static constexpr std::uint32_t kNoSlot = ~0u;
 
     // The cells a box covers; false when it is too wide for them.
@@ -83,33 +85,27 @@ private:
 
     // Every entry's leaf, in slots that stay dense as entries come and go.
     std::vector<Leaf> leaves_;
-    std::vector<Cells> cells_;
     std::vector<std::uint32_t> slotOfId_;  // by the entry's unique id, which Bullet never reuses
     std::vector<std::uint32_t> wide_;  // leaves too wide for cells: every query tests them
     // Slots by cell, cells hashed into buckets (as many as leaves, at least 64, a power of two).
     std::vector<std::vector<std::uint32_t>> buckets_ = std::vector<std::vector<std::uint32_t>>(64);
     std::vector<const btDbvtProxy*> settling_;  // calculateOverlappingPairs' scratch
-    // A query's mark on each leaf it met, so that a leaf in several cells is visited once.
-    std::vector<std::uint32_t> seen_;
-    std::uint32_t query_ = 0;
 };
 
 template <class Visit>
 bool Broadphase::ForEachLeafMeeting(const btVector3& lo, const btVector3& hi, Visit&& visit) {
     Cells c;
     if (!CellRange(btDbvtVolume::FromMM(lo, hi), c)) return false;
-    if (++query_ == 0) {  // the marks wrapped round: start them afresh
-        std::fill(seen_.begin(), seen_.end(), 0u);
-        query_ = 1;
-    }
     for (std::uint32_t i : wide_)
         if (Meets(leaves_[i].volume, lo, hi)) visit(leaves_[i]);
     for (std::int32_t x = c.x0; x <= c.x1; ++x)
         for (std::int32_t z = c.z0; z <= c.z1; ++z)
             for (std::uint32_t i : buckets_[Bucket(x, z)]) {
-                if (seen_[i] == query_) continue;
-                seen_[i] = query_;
-                if (Meets(leaves_[i].volume, lo, hi)) visit(leaves_[i]);
+                const Leaf& leaf = leaves_[i];
+                // A leaf in several of the cells is taken in the first of them, and one that is
+                // in this bucket for another cell is not in the box (cells cover their boxes).
+                if (x != std::max(leaf.cells.x0, c.x0) || z != std::max(leaf.cells.z0, c.z0)) continue;
+                if (Meets(leaf.volume, lo, hi)) visit(leaf);
             }
     return true;
 }
