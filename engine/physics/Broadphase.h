@@ -25,12 +25,13 @@ public:
         const btBroadphaseProxy* proxy;
         Cells cells;
     };
+    static_assert(sizeof(Leaf) == 64);
 
     /// Calls visit(const Leaf&) once for every leaf whose box meets lo..hi, and returns true; or
     /// returns false, having called nothing, when the box is too wide across (x and z) for the
     /// grid, and the trees should be walked instead.
     template <class Visit>
-    bool ForEachLeafMeeting(const btVector3& lo, const btVector3& hi, Visit&& visit);
+    bool ForEachLeafMeeting(const btVector3& lo, const btVector3& hi, Visit&& visit) const;
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                    int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
@@ -93,7 +94,7 @@ private:
 };
 
 template <class Visit>
-bool Broadphase::ForEachLeafMeeting(const btVector3& lo, const btVector3& hi, Visit&& visit) {
+bool Broadphase::ForEachLeafMeeting(const btVector3& lo, const btVector3& hi, Visit&& visit) const {
     Cells c;
     if (!CellRange(btDbvtVolume::FromMM(lo, hi), c)) return false;
     for (std::uint32_t i : wide_)

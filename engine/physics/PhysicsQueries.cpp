@@ -356,7 +356,8 @@ struct SphereSweep {
 // origin is mn..mx: every leaf of its two trees (moving and resting) whose box meets the swept
 // box goes to the sweep, as the ray walk of the broadphase would give it, but with a plain box
 // test per node. The swept box is exact for a sweep along an axis (a character's ground cast
-// straight down); along any other direction the ray's slab test prunes as well.
+// straight down); along any other direction the ray's slab test prunes as well. A sweep whose
+// box is narrow across x and z takes the same leaves from the broadphase's grid instead.
 void WalkSwept(WorldImpl& w, SphereSweep& sweep, const btVector3& from, const btVector3& dir, btScalar length,
                const btVector3& mn, const btVector3& mx) {
     const btVector3 to = from + dir * length;
