@@ -40,10 +40,17 @@ public:
                  btDispatcher* dispatcher) override;
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
 
-    static constexpr float kCell = 1.0f;  // a cell's side in x and z: about a character's width
-    static constexpr int kMaxCellsAcross = 4;  // a leaf or query wider than that is not binned
+    /// Whether a leaf's box meets lo..hi: the test of the grid and of a walk of the trees.
+    static bool Meets(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi) {
+        const btVector3& a = v.Mins();
+        const btVector3& b = v.Maxs();
+        return !((a.x() > hi.x()) | (a.y() > hi.y()) | (a.z() > hi.z()) | (b.x() < lo.x()) | (b.y() < lo.y()) |
+                 (b.z() < lo.z()));
+    }
 
 private:
+    static constexpr float kCell = 1.0f;  // a cell's side in x and z: about a character's width
+    static constexpr int kMaxCellsAcross = 4;  // a leaf or query wider than that is not binned
     static constexpr std::uint32_t kNoSlot = ~0u;
 
     // The cells a box covers; false when it is too wide for them.
@@ -69,12 +76,6 @@ private:
                           std::uint64_t(std::int64_t(z)) * 0xC2B2AE3D27D4EB4Full;
         h ^= h >> 29;
         return std::uint32_t(h) & std::uint32_t(buckets_.size() - 1);
-    }
-    static bool Meets(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi) {
-        const btVector3& a = v.Mins();
-        const btVector3& b = v.Maxs();
-        return !((a.x() > hi.x()) | (a.y() > hi.y()) | (a.z() > hi.z()) | (b.x() < lo.x()) | (b.y() < lo.y()) |
-                 (b.z() < lo.z()));
     }
 
     // Where a leaf's box now is: its copy here, and its cells (or the wide list) when they changed.

@@ -389,12 +389,7 @@ void WalkSwept(WorldImpl& w, SphereSweep& sweep, const btVector3& from, const bt
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
             stack.pop_back();
-            const btVector3& a = node->volume.Mins();
-            const btVector3& b = node->volume.Maxs();
-            if ((a.x() > hi.x()) | (a.y() > hi.y()) | (a.z() > hi.z()) | (b.x() < lo.x()) | (b.y() < lo.y()) |
-                (b.z() < lo.z()))
-                continue;
-            if (!passes(node->volume)) continue;
+            if (!Broadphase::Meets(node->volume, lo, hi) || !passes(node->volume)) continue;
             if (node->isinternal()) {
                 stack.push_back(node->childs[0]);
                 stack.push_back(node->childs[1]);
